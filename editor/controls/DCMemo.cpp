@@ -498,6 +498,7 @@ void TCustomDCMemo::RunImport(const std::function<void()>& Feed) {
   }
   S->EndInBlock();
   S->InImport = false;
+  S->GetStrings()->TrimRoom();
   S->EndUpdate();
   // The grid follows the fonts the text came with.
   if (FUseMonoFont) FontChanged(nullptr);

@@ -62,12 +62,26 @@ void AppendWithoutNul(AnsiString& Line, const char* From, const char* To) {
   }
 }
 
+std::size_t CountWithoutNul(const char* From, const char* To) {
+  return std::size_t(To - From) - std::size_t(std::count(From, To, '\0'));
+}
+
+// A string's own reserve may round up to twice the room it had.
+void ReserveExactly(AnsiString& S, std::size_t N) {
+  if (N <= S.capacity()) return;
+  AnsiString Room;
+  Room.reserve(N);
+  Room.append(S);
+  S.swap(Room);
+}
+
 }  // namespace
 
 TPlainTextLines::TPlainTextLines(TStream* Stream) : FStream(Stream), FBlock(TextBlock, '\0') {}
 
 bool TPlainTextLines::Next(AnsiString& Line) {
   Line.clear();
+  bool Measured = false;
   for (;;) {
     // Only a byte other than NUL starts a line: the NULs are gone before
     // the text splits.
@@ -86,6 +100,13 @@ bool TPlainTextLines::Next(AnsiString& Line) {
     const char* End = FBlock.data() + FLength;
     const char* P = Start;
     while (P != End && *P != '\n' && *P != '\r') ++P;
+    // A line that runs on past the block is measured first and given its
+    // room once: grown by doubling, a long line would be held in a buffer
+    // of up to twice its size, and copied whole at every step.
+    if (P == End && !Measured) {
+      Measured = true;
+      ReserveExactly(Line, Line.size() + CountWithoutNul(Start, End) + LengthOfRest());
+    }
     AppendWithoutNul(Line, Start, P);
     if (P == End) {
       FPos = FLength;
@@ -95,6 +116,24 @@ bool TPlainTextLines::Next(AnsiString& Line) {
     FSkipLf = *P == '\r';
     return true;
   }
+}
+
+std::size_t TPlainTextLines::LengthOfRest() {
+  const Int64 At = FStream->GetPosition();
+  // Most lines that cross a block end soon after it: a small first look.
+  AnsiString Ahead(4096, '\0');
+  std::size_t Length = 0;
+  for (;; Ahead.resize(TextBlock)) {
+    const Integer N = FStream->Read(Ahead.data(), Integer(Ahead.size()));
+    if (N <= 0) break;
+    const char* From = Ahead.data();
+    const char* To = From + N;
+    const char* Break = std::find_if(From, To, [](char C) { return C == '\n' || C == '\r'; });
+    Length += CountWithoutNul(From, Break);
+    if (Break != To) break;
+  }
+  FStream->Seek(At, soBeginning);
+  return Length;
 }
 
 bool TPlainTextLines::Fill() {

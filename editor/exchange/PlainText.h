@@ -69,6 +69,9 @@ public:
 
 private:
   bool Fill();
+  // The bytes other than NUL from the stream's position to the next line
+  // break or the end; the position is left where it was.
+  std::size_t LengthOfRest();
   TStream* FStream;
   AnsiString FBlock;
   std::size_t FPos = 0, FLength = 0;

@@ -39,12 +39,14 @@ void TCustomMemoSource::LoadFromStream(TStream* Stream) {
           FLines->Clear();
           TPlainTextLines Lines(Stream);
           AnsiString Line;
-          while (Lines.Next(Line)) FLines->Add(Line);
+          // Taken over, not copied: a file's long line is held once.
+          while (Lines.Next(Line)) QuickInsertLine(FStrings->GetCount(), std::move(Line));
         } catch (...) {
           FLines->EndUpdate();
           throw;
         }
         FLines->EndUpdate();
+        FStrings->TrimRoom();
         FQuickLoad = OldQuick;
         MarkLinesChanged(0, INT_MAX);
         UpdateLongestLine();

@@ -180,13 +180,7 @@ void TExternalStrings::Put(Integer Index, const AnsiString& S) {
 void TExternalStrings::Insert(Integer Index, const AnsiString& S) {
   TCustomMemoSource& Src = *FSource;
   if (Src.FQuickLoad) {
-    AnsiString T = Src.ConvertWrittenLine(S);
-    if (!Src.FKeepBlanks) {
-      size_t N = T.size();
-      while (N > 0 && Byte(T[N - 1]) <= 32) --N;
-      T.resize(N);
-    }
-    Src.FStrings->InsertTaking(Index, std::move(T));
+    Src.QuickInsertLine(Index, AnsiString(S));
     return;
   }
   Src.BeginSafeUpdate(MemoCode::LinesInsert);
@@ -247,6 +241,7 @@ void TExternalStrings::SetTextStr(const AnsiString& Value) {
   Src.FQuickLoad = true;
   try {
     TStrings::SetTextStr(Value);
+    Src.FStrings->TrimRoom();
     Src.FQuickLoad = OldQuick;
     Src.MarkLinesChanged(0, MaxInt);
     Src.UpdateLongestLine();
@@ -940,6 +935,24 @@ void TCustomMemoSource::EndInBlock() {
     FBlockUpdate = false;
     UpdateLongestLine();
   }
+}
+
+void TCustomMemoSource::QuickInsertLine(Integer Index, AnsiString&& S) {
+  AnsiString T = ConvertWrittenLine(std::move(S));
+  if (!FKeepBlanks) {
+    size_t N = T.size();
+    while (N > 0 && Byte(T[N - 1]) <= 32) --N;
+    T.resize(N);
+  }
+  // Room left over from reading or trimming would stay with the line as
+  // long as it lives (a short string keeps its room in the string itself).
+  if (T.capacity() > T.size() && T.size() > AnsiString().capacity()) T = AnsiString(T.data(), T.size());
+  FStrings->InsertTaking(Index, std::move(T));
+}
+
+AnsiString TCustomMemoSource::ConvertWrittenLine(AnsiString&& S) const {
+  if (FOptions.Contains(soUseTabCharacter) || S.find('\t') == AnsiString::npos) return std::move(S);
+  return ConvertWrittenLine(static_cast<const AnsiString&>(S));
 }
 
 AnsiString TCustomMemoSource::ConvertWrittenLine(const AnsiString& S) const {

@@ -195,6 +195,8 @@ public:
   void Delete(Integer Index) override;
   void Clear() override;
   void Exchange(Integer, Integer) override {}
+  // Gives back the room that growth left beyond the lines (after a load).
+  void TrimRoom() { FItems.Trim(); }
 
   TStringItem* Item(Integer Index) const {
     return Index >= 0 && Index < GetCount() ? FItems.At(size_t(Index)) : nullptr;
@@ -883,6 +885,10 @@ private:
   TPosition* NewPosition(bool Tracked);
   void ExpandTabsHook(AnsiString& S) { ExpandTabs(S); }
   AnsiString ConvertWrittenLine(const AnsiString& S) const;
+  AnsiString ConvertWrittenLine(AnsiString&& S) const;
+  // A line going in while the lines are loaded whole (FQuickLoad): its text
+  // is taken over, held in no more room than it needs.
+  void QuickInsertLine(Integer Index, AnsiString&& S);
   // Pastes the lines NextLine gives, one after another, until it returns
   // false (PasteLines, InsertLines and InsertTextLines); AttrList's line I
   // holds the attribute bytes of the I-th.

@@ -139,6 +139,24 @@ TEST_F(TMemoFiles, ImportChoosesRtfOnlyForTheExactSignature) {
   }
 }
 
+// An imported document's lines hold no room for lines to come (growth
+// leaves up to half as much again), and the editor takes new lines after.
+TEST_F(TMemoFiles, ImportLeavesNoSpareLineRoom) {
+  std::string Rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 ";
+  for (int I = 0; I < 300; ++I) Rtf += "paragraph " + std::to_string(I) + "\\par\r\n";
+  TDCMemo M(nullptr);
+  M.ImportFromFile(Write("doc.rtf", Rtf + "}"));
+  TCustomMemoSource* S = M.GetSource();
+  ASSERT_EQ(S->GetLineCount(), 301);
+  EXPECT_EQ(S->GetStrings()->GetCapacity(), S->GetLineCount());
+  S->SetCaret(3, 150);
+  S->InsertLineBreak();
+  EXPECT_EQ(S->GetLineCount(), 302);
+  EXPECT_EQ(S->GetLineText(150), "par");
+  EXPECT_EQ(S->GetLineText(151), "agraph 150");
+  EXPECT_EQ(S->GetLineText(301), "");
+}
+
 TEST_F(TMemoFiles, MissingFileLeavesTheTextAlone) {
   TDCMemo M(nullptr);
   M.SetText("keep");

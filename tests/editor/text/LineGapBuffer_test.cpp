@@ -59,3 +59,43 @@ TEST(TGapBuffer, AppendsAndPrependsAcrossGrowth) {
 }
 
 }  // namespace
+
+namespace {
+
+// Trimming gives back the gap's room wherever the gap stood, keeps every
+// record in place, and leaves a buffer that grows again on the next insert.
+TEST(TGapBuffer, TrimKeepsTheRecordsAndDropsTheGap) {
+  std::vector<int> V(500);
+  struct TCase { size_t Count; size_t EditAt; const char* Why; };
+  const TCase Cases[] = {
+      {300, 300, "gap at the end"},
+      {300, 10, "gap near the start"},
+      {300, 150, "gap in the middle"},
+      {1, 0, "one record"},
+      {0, 0, "nothing"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TGapBuffer<int> Buf;
+    std::vector<int*> Model;
+    for (size_t I = 0; I < C.Count; ++I) {
+      Buf.Insert(I, &V[I]);
+      Model.push_back(&V[I]);
+    }
+    if (C.Count) {  // puts the gap where the last edit was
+      Buf.Insert(C.EditAt, &V[499]);
+      ASSERT_EQ(Buf.Remove(C.EditAt), &V[499]);
+    }
+    Buf.Trim();
+    EXPECT_EQ(Buf.Capacity(), C.Count);
+    ASSERT_EQ(Buf.Size(), C.Count);
+    for (size_t I = 0; I < C.Count; ++I) ASSERT_EQ(Buf.At(I), Model[I]) << I;
+    Buf.Insert(C.Count / 2, &V[498]);
+    Model.insert(Model.begin() + std::ptrdiff_t(C.Count / 2), &V[498]);
+    std::vector<int*> Seen;
+    Buf.ForEach([&](int* P) { Seen.push_back(P); });
+    EXPECT_TRUE(Seen == Model);
+  }
+}
+
+}  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "MemoTestUtil.h"
 #include "editor/exchange/PlainText.h"
@@ -138,6 +139,34 @@ TEST_F(MemoFiles, LoadingResetsCaretUndoAndModified) {
   EXPECT_TRUE((E.Notices.front().State & 1405u) == 1405u);
 }
 
+// A loaded file's lines stay as they are for a while (the HTML road's page
+// stays for the whole conversion): nothing is held for lines to come, and
+// no line keeps room that reading or trimming it left over.
+TEST_F(MemoFiles, LoadedLinesKeepNoSpareRoom) {
+  std::string Bytes;
+  for (int I = 0; I < 700; ++I) {
+    Bytes += std::string(std::size_t(16 + I % 14), char('a' + I % 26));  // lengths a string grows past
+    Bytes += I % 3 ? "\r\n" : "   \t \r\n";                             // trailing blanks trimmed
+    if (I % 100 == 0) Bytes += "\tlead\ttabs\n";
+  }
+  Bytes += std::string(150000, 'z');
+  Write(Path("in.txt"), Bytes);
+  TMemoSource S(nullptr);
+  S.LoadFromFile(Path("in.txt"));
+  TMemoSource Whole(nullptr);
+  Whole.GetLines()->SetText(Bytes);
+  ASSERT_EQ(S.GetLineCount(), Whole.GetLineCount());
+  EXPECT_TRUE(Text(S) == Text(Whole));
+  EXPECT_EQ(S.GetStrings()->GetCapacity(), S.GetLineCount());
+  EXPECT_EQ(Whole.GetStrings()->GetCapacity(), Whole.GetLineCount()) << "the lines' text setter loads whole too";
+  for (Integer I = 0; I < S.GetLineCount(); ++I) {
+    const AnsiString& T = S.GetLineText(I);
+    if (T.size() > AnsiString().capacity()) {
+      ASSERT_EQ(T.capacity(), T.size()) << "line " << I;
+    }
+  }
+}
+
 TEST_F(MemoFiles, KeepBlanksKeepsTrailingBlanks) {
   Write(Path("in.txt"), "x  \r\ny");
   TMemoSource S(nullptr);
@@ -232,6 +261,40 @@ TEST_F(MemoFiles, WithoutBackupsSavesInPlace) {
   S.SaveToFileWithBackup(File);
   EXPECT_EQ(Read(File), "new");
   EXPECT_FALSE(fs::exists(Path("plain.~tx")));
+}
+
+}  // namespace
+
+namespace {
+
+// A line that runs over the reader's blocks is measured before it is read:
+// it comes in a string of exactly its own size, never in the room doubling
+// growth leaves (up to twice the line, which a long line would then cost).
+TEST(TPlainTextLines, LongLinesComeInExactlyTheirRoom) {
+  const std::string Long(200000, 'y');
+  struct TCase { std::string Bytes; std::vector<std::string> Want; const char* Why; };
+  const TCase Cases[] = {
+      {Long + "\r\nz", {Long, "z"}, "three blocks, then CR LF"},
+      {std::string(65000, 'a') + std::string(3000, '\0') + std::string(70000, 'b') + "\n",
+       {std::string(65000, 'a') + std::string(70000, 'b')}, "NULs at a block's edge are not counted"},
+      {std::string(65536, 'c'), {std::string(65536, 'c')}, "a last line that fills the block, no break"},
+      {"short\n" + std::string(65530, 'd') + "\rx", {"short", std::string(65530, 'd'), "x"}, "ends with the block"},
+      {"\x80\xFF" + Long, {"\x80\xFF" + Long}, "bytes above 127"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TStringStream Stream(C.Bytes);
+    TPlainTextLines Lines(&Stream);
+    AnsiString Line;
+    std::vector<std::string> Got;
+    while (Lines.Next(Line)) {
+      Got.push_back(Line);
+      if (Line.size() > 60000) {
+        EXPECT_EQ(Line.capacity(), Line.size()) << "line " << Got.size();
+      }
+    }
+    EXPECT_TRUE(Got == C.Want);
+  }
 }
 
 }  // namespace
