@@ -50,7 +50,9 @@ if(EXISTS "${COSTS}")
 endif()
 
 # Only the values gtest prints after "#" may hold list or bracket
-# characters; no test name does, and the values are dropped.
+# characters; no test name does, and the values are dropped. A "-" in a
+# name (a generated parameter name) would start gtest's negative patterns:
+# filters match it with "?".
 string(REGEX REPLACE "[][;]" "_" _listing "${_listing}")
 string(REPLACE "\n" ";" _lines "${_listing}")
 
@@ -63,8 +65,9 @@ set(_script "")
 
 # add_one(NAME): one entry for gtest test NAME.
 macro(add_one _test)
+  string(REPLACE "-" "?" _filter "${_test}")
   string(APPEND _script
-    "add_test([==[${_test}]==] ${_executor} [==[${EXE}]==] [==[--gtest_filter=${_test}]==] --gtest_also_run_disabled_tests)\n"
+    "add_test([==[${_test}]==] ${_executor} [==[${EXE}]==] [==[--gtest_filter=${_filter}]==] --gtest_also_run_disabled_tests)\n"
     "set_tests_properties([==[${_test}]==] PROPERTIES WORKING_DIRECTORY [==[${WORKDIR}]==]"
     " SKIP_REGULAR_EXPRESSION [==[\\[  SKIPPED \\]]==] ${_properties})\n")
   if(_test MATCHES "(^|\\.)DISABLED_")
@@ -92,6 +95,7 @@ macro(close_entry)
     endwhile()
     list(APPEND _names_used "${_unique}")
     list(JOIN _members ":" _filter)
+    string(REPLACE "-" "?" _filter "${_filter}")
     # No skip expression: ctest would count the whole entry as skipped
     # when one of its tests skips, even beside a failure.
     string(APPEND _script
