@@ -19,6 +19,10 @@
 #   starts them first and spreads them over the cores;
 # - disabled tests (ctest shows them as such);
 # - a test that would be alone in its entry anyway.
+# A second file beside OUT (its name ending in _each.cmake) gives every test an entry of
+# its own, as ctest reads them with SX_ONE_TEST_PER_PROCESS set in the
+# environment (to pick one test by name: SX_ONE_TEST_PER_PROCESS=1
+# ctest -R Suite.Test).
 #
 # Inputs (variables): EXE, EXECUTOR (a list: the command before EXE),
 # WORKDIR, PREFIX (the program's short name), LABEL, TIMEOUT, SERIAL, ALONE,
@@ -133,6 +137,7 @@ endmacro()
 
 set(_suite "")
 set(_pending "")   # the current suite's short tests, in order
+set(_all "")
 foreach(_line IN LISTS _lines)
   if(_line STREQUAL "" OR _line MATCHES "^Running main\\(\\)")
     continue()
@@ -145,6 +150,7 @@ foreach(_line IN LISTS _lines)
   string(STRIP "${_line}" _test)
   string(REGEX REPLACE " +#.*" "" _test "${_test}")
   set(_full "${_suite}.${_test}")
+  list(APPEND _all "${_full}")
   list(FIND _long "${_full}" _long_at)
   if(ALONE OR (ALONE_SUITES AND _suite MATCHES "${ALONE_SUITES}")
      OR _full MATCHES "(^|\\.)DISABLED_" OR _long_at GREATER -1)
@@ -155,5 +161,12 @@ foreach(_line IN LISTS _lines)
 endforeach()
 add_suite()
 close_entry()
-
 file(WRITE "${OUT}" "${_script}")
+
+# The same tests with an entry each, for ctest -R on a test's name.
+set(_script "")
+foreach(_t IN LISTS _all)
+  add_one("${_t}")
+endforeach()
+string(REGEX REPLACE "\\.cmake$" "_each.cmake" _out_each "${OUT}")
+file(WRITE "${_out_each}" "${_script}")

@@ -148,7 +148,8 @@ set(SX_TESTS_PER_PROCESS 30 CACHE STRING "Short tests of one suite run in one pr
 # test program EXE, written by cmake/GTestGroups.cmake (which says how tests
 # are grouped; ALONE keeps one process per test) after each link and, when
 # the script or the recorded costs (tests/ctest-costs.txt, which name the
-# long tests) are newer than them, again when ctest reads them.
+# long tests) are newer than them, again when ctest reads them. With
+# SX_ONE_TEST_PER_PROCESS set, ctest reads an entry per test instead.
 function(sx_add_gtest_entries EXE NAME LABEL SERIAL ALONE)
   set(_base "${CMAKE_CURRENT_BINARY_DIR}/${EXE}")
   set(_script "${PROJECT_SOURCE_DIR}/cmake/GTestGroups.cmake")
@@ -174,7 +175,7 @@ function(sx_add_gtest_entries EXE NAME LABEL SERIAL ALONE)
   file(GENERATE OUTPUT "${_base}_list.cmake" CONTENT "${_list}")
   add_custom_command(TARGET ${EXE} POST_BUILD
     COMMAND "${CMAKE_COMMAND}" -P "${_base}_list.cmake"
-    BYPRODUCTS "${_base}_entries.cmake"
+    BYPRODUCTS "${_base}_entries.cmake" "${_base}_entries_each.cmake"
     VERBATIM)
   # ctest runs the test files of a folder in one scope: the listing's
   # variables stay inside a function.
@@ -183,7 +184,9 @@ function(sx_add_gtest_entries EXE NAME LABEL SERIAL ALONE)
     "  include([==[${_base}_list.cmake]==])\n"
     "endfunction()\n"
     "sx_read_entries()\n"
-    "if(EXISTS [==[${_base}_entries.cmake]==])\n"
+    "if(DEFINED ENV{SX_ONE_TEST_PER_PROCESS} AND EXISTS [==[${_base}_entries_each.cmake]==])\n"
+    "  include([==[${_base}_entries_each.cmake]==])\n"
+    "elseif(EXISTS [==[${_base}_entries.cmake]==])\n"
     "  include([==[${_base}_entries.cmake]==])\n"
     "else()\n"
     "  add_test(${EXE}_NOT_BUILT ${EXE}_NOT_BUILT)\n"
