@@ -7,10 +7,10 @@
 # tests themselves. So the short tests of a program run a few dozen to a
 # process: consecutive suites share an entry while it holds at most
 # GROUP_SIZE tests, and a longer suite is cut into several. Such an entry
-# is named after its first and last suites, PROGRAM:First.*..Last.* (or
-# PROGRAM:Suite.*, with "#N" where one suite spans several entries); its
-# filter names each test, and gtest's output, shown on failure, names the
-# test that failed.
+# is named after its program and suites, PROGRAM:Suite.*:Other.* (with
+# "#N" where one suite spans several entries), so ctest -R picks it by a
+# suite's name; its filter names each test, and gtest's output, shown on
+# failure, names the test that failed.
 # One entry per test, named as the gtest test, stays for:
 # - every test of a program given ALONE (a display or a scheduler of its
 #   own per test, run serially);
@@ -83,7 +83,7 @@ endmacro()
 set(_members "")
 set(_name "")
 set(_names_used "")
-set(_first_suite "")
+set(_named_suite "")
 macro(close_entry)
   list(LENGTH _members _count)
   if(_count EQUAL 1)
@@ -126,10 +126,10 @@ macro(add_suite)
     endif()
     if(_name STREQUAL "")
       set(_name "${_suite}.*")
-      set(_first_suite "${_suite}")
-    elseif(NOT _first_suite STREQUAL _suite)
-      set(_name "${_first_suite}.*..${_suite}.*")
+    elseif(NOT _named_suite STREQUAL _suite)
+      string(APPEND _name ":${_suite}.*")
     endif()
+    set(_named_suite "${_suite}")
     list(APPEND _members "${_t}")
   endforeach()
   set(_pending "")
