@@ -75,7 +75,6 @@ endfunction()
 
 function(sx_add_test_areas ROOT)
   find_package(GTest REQUIRED)
-  include(GoogleTest)
   file(GLOB_RECURSE _tests CONFIGURE_DEPENDS "${ROOT}/*_test.cpp")
   set(_dirs "")
   foreach(_t IN LISTS _tests)
@@ -128,13 +127,71 @@ function(sx_add_test_areas ROOT)
     # address that changes from build to build) into the name, and ctest
     # reads no recorded length for such a name, so it could not start the
     # long ones first. Tests whose values say more than an index name them
-    # with gtest's name generator.
-    gtest_discover_tests(${_exe} NO_PRETTY_VALUES
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS ${_label}
-                 TIMEOUT ${SX_TEST_TIMEOUT} RUN_SERIAL ${_serial}
-      DISCOVERY_TIMEOUT 60)
+    # with gtest's name generator. Short tests run a suite to a process
+    # (cmake/GTestGroups.cmake); the X11 and CUPS programs' tests each
+    # bring up a server of their own and keep a process each.
+    set(_alone FALSE)
+    if(_serial OR _label STREQUAL "cups")
+      set(_alone TRUE)
+    endif()
+    sx_add_gtest_entries(${_exe} ${_name} ${_label} ${_serial} ${_alone})
   endforeach()
+endfunction()
+
+# Suites whose tests keep a process each although their program groups
+# its short tests: each test starts a private print scheduler.
+set(SX_TESTS_ALONE_SUITES "Cups" CACHE STRING "Regular expression of gtest suites run one test to a process")
+# How many short tests of a suite share one process at most.
+set(SX_TESTS_PER_PROCESS 30 CACHE STRING "Short tests of one suite run in one process at most")
+
+# sx_add_gtest_entries(EXE NAME LABEL SERIAL ALONE): the CTest entries of
+# test program EXE, written by cmake/GTestGroups.cmake (which says how tests
+# are grouped; ALONE keeps one process per test) after each link and, when
+# the script or the recorded costs (tests/ctest-costs.txt, which name the
+# long tests) are newer than them, again when ctest reads them. With
+# SX_ONE_TEST_PER_PROCESS set, ctest reads an entry per test instead.
+function(sx_add_gtest_entries EXE NAME LABEL SERIAL ALONE)
+  set(_base "${CMAKE_CURRENT_BINARY_DIR}/${EXE}")
+  set(_script "${PROJECT_SOURCE_DIR}/cmake/GTestGroups.cmake")
+  set(_costs "${PROJECT_SOURCE_DIR}/tests/ctest-costs.txt")
+  get_property(_executor TARGET ${EXE} PROPERTY CROSSCOMPILING_EMULATOR)
+  string(CONCAT _list
+    "set(EXE [==[$<TARGET_FILE:${EXE}>]==])\n"
+    "set(EXECUTOR [==[${_executor}]==])\n"
+    "set(WORKDIR [==[${CMAKE_CURRENT_BINARY_DIR}]==])\n"
+    "set(PREFIX [==[${NAME}]==])\n"
+    "set(LABEL [==[${LABEL}]==])\n"
+    "set(TIMEOUT ${SX_TEST_TIMEOUT})\n"
+    "set(SERIAL ${SERIAL})\n"
+    "set(ALONE ${ALONE})\n"
+    "set(ALONE_SUITES [==[${SX_TESTS_ALONE_SUITES}]==])\n"
+    "set(COSTS [==[${_costs}]==])\n"
+    "set(GROUP_SIZE ${SX_TESTS_PER_PROCESS})\n"
+    "set(OUT [==[${_base}_entries.cmake]==])\n"
+    "if(EXISTS \"\${EXE}\" AND (NOT EXISTS \"\${OUT}\" OR \"\${EXE}\" IS_NEWER_THAN \"\${OUT}\"\n"
+    "   OR [==[${_script}]==] IS_NEWER_THAN \"\${OUT}\" OR \"\${COSTS}\" IS_NEWER_THAN \"\${OUT}\"))\n"
+    "  include([==[${_script}]==])\n"
+    "endif()\n")
+  file(GENERATE OUTPUT "${_base}_list.cmake" CONTENT "${_list}")
+  add_custom_command(TARGET ${EXE} POST_BUILD
+    COMMAND "${CMAKE_COMMAND}" -P "${_base}_list.cmake"
+    BYPRODUCTS "${_base}_entries.cmake" "${_base}_entries_each.cmake"
+    VERBATIM)
+  # ctest runs the test files of a folder in one scope: the listing's
+  # variables stay inside a function.
+  file(WRITE "${_base}_include.cmake"
+    "function(sx_read_entries)\n"
+    "  include([==[${_base}_list.cmake]==])\n"
+    "endfunction()\n"
+    "sx_read_entries()\n"
+    "if(DEFINED ENV{SX_ONE_TEST_PER_PROCESS} AND EXISTS [==[${_base}_entries_each.cmake]==])\n"
+    "  include([==[${_base}_entries_each.cmake]==])\n"
+    "elseif(EXISTS [==[${_base}_entries.cmake]==])\n"
+    "  include([==[${_base}_entries.cmake]==])\n"
+    "else()\n"
+    "  add_test(${EXE}_NOT_BUILT ${EXE}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${_base}_include.cmake")
 endfunction()
 
 # The end-to-end tests start the program or the conversion harness. By
