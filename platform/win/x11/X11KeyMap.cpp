@@ -20,15 +20,47 @@ constexpr int WatcherNice = -10;
 // dropped beyond this many.
 constexpr std::size_t MaxWatched = 1024;
 
-// Both connections hear of every change of key symbols, with its time.
+// Both connections hear of every change of key symbols, with its time: a
+// few keys given other symbols, or a new keyboard (a layout switched, or
+// keys coming from another device, as a typing tool's first key does),
+// which the extension tells its clients instead of a core notice.
 bool ListenForSymbolChanges(XDisplay* Dpy, int& EventBase) {
   int Opcode = 0, Error = 0, Major = XkbMajorVersion, Minor = XkbMinorVersion;
   if (!XkbQueryExtension(Dpy, &Opcode, &EventBase, &Error, &Major, &Minor)) return false;
-  return XkbSelectEventDetails(Dpy, XkbUseCoreKbd, XkbMapNotify, XkbKeySymsMask, XkbKeySymsMask);
+  return XkbSelectEventDetails(Dpy, XkbUseCoreKbd, XkbMapNotify, XkbKeySymsMask, XkbKeySymsMask) &&
+         XkbSelectEventDetails(Dpy, XkbUseCoreKbd, XkbNewKeyboardNotify, XkbAllNewKeyboardEventsMask,
+                               XkbAllNewKeyboardEventsMask);
 }
 
-bool SameChange(const XkbMapNotifyEvent& E, Time When, int First, int Count) {
-  return E.time == When && E.first_key_sym == First && E.num_key_syms == Count;
+// The core keyboard's device id; -1 when the server does not tell it.
+int CoreKeyboardId(XDisplay* Dpy) {
+  XkbDeviceInfoPtr Info = XkbGetDeviceInfo(Dpy, 0, XkbUseCoreKbd, 0, 0);
+  if (!Info) return -1;
+  const int Id = Info->device_spec;
+  XkbFreeDeviceInfo(Info, XkbXI_AllDeviceFeaturesMask, True);
+  return Id;
+}
+
+// The change an extension event tells: its time and the key codes whose
+// symbols it may have changed. False for any other event, and for the
+// notices of the keyboards behind the core one (Core, when known): they
+// repeat the core keyboard's a moment later, when the map asked may
+// already be the next change's.
+bool ChangeOf(const XkbEvent& E, int Core, Time& When, int& First, int& Count) {
+  if (Core >= 0 && E.any.device != unsigned(Core)) return false;
+  if (E.any.xkb_type == XkbMapNotify && E.map.num_key_syms > 0) {
+    When = E.map.time;
+    First = E.map.first_key_sym;
+    Count = E.map.num_key_syms;
+    return true;
+  }
+  if (E.any.xkb_type == XkbNewKeyboardNotify && E.new_kbd.max_key_code >= E.new_kbd.min_key_code) {
+    When = E.new_kbd.time;
+    First = E.new_kbd.min_key_code;
+    Count = E.new_kbd.max_key_code - E.new_kbd.min_key_code + 1;
+    return true;
+  }
+  return false;
 }
 }  // namespace
 
@@ -36,6 +68,7 @@ void TX11KeyMap::Open(XDisplay* Dpy, const char* DisplayName) {
   FDpy = Dpy;
   int Opcode = 0, Error = 0, Major = XkbMajorVersion, Minor = XkbMinorVersion;
   if (XkbQueryExtension(Dpy, &Opcode, &FEventBase, &Error, &Major, &Minor)) {
+    FCoreKeyboard = CoreKeyboardId(Dpy);
     // The watcher listens first: every change Dpy hears of from here on,
     // it has heard of too.
     StartWatcher(DisplayName);
@@ -89,13 +122,15 @@ void TX11KeyMap::Watch() {
     while (XPending(FWatchDpy)) {
       XEvent Ev;
       XNextEvent(FWatchDpy, &Ev);
+      Time When = 0;
+      int First = 0, Count = 0;
       const auto& X = reinterpret_cast<const XkbEvent&>(Ev);
-      if (Ev.type != FWatchEventBase || X.any.xkb_type != XkbMapNotify || X.map.num_key_syms <= 0) continue;
+      if (Ev.type != FWatchEventBase || !ChangeOf(X, FCoreKeyboard, When, First, Count)) continue;
       // One change comes as several notices (symbols, types, actions…):
       // asked once, at once, while it is still in force.
-      if (!Asked || !SameChange(X.map, Last.When, Last.First, Last.Count)) {
-        Last = Ask(FWatchDpy, X.map.first_key_sym, X.map.num_key_syms);
-        Last.When = X.map.time;
+      if (!Asked || Last.When != When || Last.First != First || Last.Count != Count) {
+        Last = Ask(FWatchDpy, First, Count);
+        Last.When = When;
         Asked = true;
       }
       std::lock_guard<std::mutex> L(FLock);
@@ -122,12 +157,12 @@ TX11KeyMap::TChange TX11KeyMap::Ask(XDisplay* Dpy, int First, int Count) {
   return C;
 }
 
-bool TX11KeyMap::TakeWatched(const XkbMapNotifyEvent& E, TChange& Out) {
+bool TX11KeyMap::TakeWatched(Time When, int First, int Count, TChange& Out) {
   if (!FWatcher.joinable()) return false;
   std::unique_lock<std::mutex> L(FLock);
   auto Find = [&] {
     return std::find_if(FLog.begin(), FLog.end(),
-                        [&](const TChange& C) { return SameChange(E, C.When, C.First, C.Count); });
+                        [&](const TChange& C) { return C.When == When && C.First == First && C.Count == Count; });
   };
   if (!FWatched.wait_for(L, WatcherGrace, [&] { return Find() != FLog.end(); })) return false;
   auto It = Find();
@@ -137,11 +172,18 @@ bool TX11KeyMap::TakeWatched(const XkbMapNotifyEvent& E, TChange& Out) {
   return true;
 }
 
-void TX11KeyMap::Changed(const XkbMapNotifyEvent& E) {
-  if (E.num_key_syms <= 0) return;
+void TX11KeyMap::Changed(const XkbEvent& E) {
+  Time When = 0;
+  int First = 0, Count = 0;
+  if (!ChangeOf(E, FCoreKeyboard, When, First, Count)) return;
   TChange C;
   // Without the watcher's record the server's present map is the best left.
-  if (!TakeWatched(E, C)) C = Ask(FDpy, E.first_key_sym, E.num_key_syms);
+  if (!TakeWatched(When, First, Count, C)) C = Ask(FDpy, First, Count);
+  if (E.any.xkb_type == XkbNewKeyboardNotify) {
+    // The new keyboard may have another range of key codes.
+    FMin = First;
+    FSyms.assign(std::size_t(Count), {});
+  }
   Store(C);
 }
 

@@ -31,20 +31,22 @@ public:
   ~TX11KeyMap() { Close(); }
 
   // Starts the watcher (on its own connection to DisplayName), asks Dpy to
-  // tell symbol changes with their time, and takes the whole map: before
-  // any window takes keys, so the first key and the first change are read
-  // right. Without the keyboard extension the map follows Dpy's
-  // MappingNotify alone.
+  // tell symbol changes and new keyboards with their time, and takes the
+  // whole map: before any window takes keys, so the first key and the
+  // first change are read right. Without the keyboard extension the map
+  // follows Dpy's MappingNotify alone.
   void Open(XDisplay* Dpy, const char* DisplayName);
   // Stops the watcher and closes its connection; Dpy stays open.
   void Close();
   // The keyboard extension's first event code on Dpy; -1 without it.
   int EventBase() const { return FEventBase; }
 
-  // Dpy dequeued a notice that keys got other symbols: they hold the
-  // symbols of that moment from now on.
-  void Changed(const XkbMapNotifyEvent& E);
-  // A new keyboard (a layout switched): the whole map as it is now.
+  // Dpy dequeued a notice that keys got other symbols, or of a new
+  // keyboard: they hold the symbols of that moment from now on. Other
+  // extension events change nothing.
+  void Changed(const XkbEvent& E);
+  // The whole map as it is now: without the extension, at each core
+  // notice of a change.
   void Reload();
 
   // The key's symbol at Level (0 plain, 1 shifted, 2.. further groups as
@@ -61,13 +63,14 @@ private:
   };
   void StartWatcher(const char* DisplayName);
   void Watch();
-  bool TakeWatched(const XkbMapNotifyEvent& E, TChange& Out);
+  bool TakeWatched(Time When, int First, int Count, TChange& Out);
   // The symbols of First.. First+Count-1 asked of Dpy now.
   static TChange Ask(XDisplay* Dpy, int First, int Count);
   void Store(const TChange& C);
 
   XDisplay* FDpy = nullptr;
   int FEventBase = -1;
+  int FCoreKeyboard = -1;  // the device whose notices are followed
   int FMin = 0;
   std::vector<std::vector<KeySym>> FSyms;  // by key code - FMin
 

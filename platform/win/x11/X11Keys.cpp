@@ -486,13 +486,28 @@ void X11KeyboardMappingChanged(TX11Display::TImpl& D, XMappingEvent& E) {
   // Xlib's copy of the key map (what the lookups read) follows the server's:
   // a new layout, or a key code another program gave a symbol for a moment.
   XRefreshKeyboardMapping(&E);
-  if (E.request == MappingKeyboard) D.KeyMap.Reload();
+  // With the keyboard extension the same change comes as its own notice,
+  // with the symbols of that moment: the server's map asked now would give
+  // keys still waiting to be read the symbols of a later one.
+  if (E.request == MappingKeyboard && D.KeyMap.EventBase() < 0) D.KeyMap.Reload();
   if (E.request == MappingModifier) X11KeyboardOpen(D);
 }
 
 void X11KeyboardExtensionEvent(TX11Display::TImpl& D, XkbEvent& E) {
+  D.KeyMap.Changed(E);
+  if (E.any.xkb_type == XkbNewKeyboardNotify) {
+    // Xlib tells a new keyboard as a core notice only to clients that do
+    // not ask for it: its own copy follows as that notice would have it.
+    XMappingEvent Core{};
+    Core.type = MappingNotify;
+    Core.display = D.Dpy;
+    Core.request = MappingKeyboard;
+    Core.first_keycode = E.new_kbd.min_key_code;
+    Core.count = E.new_kbd.max_key_code - E.new_kbd.min_key_code + 1;
+    XRefreshKeyboardMapping(&Core);
+    return;
+  }
   if (E.any.xkb_type != XkbMapNotify) return;
-  D.KeyMap.Changed(E.map);
   // Xlib's own copy (the layout's keys, the input method) follows the
   // server's, as a MappingNotify would have it.
   XkbRefreshKeyboardMapping(&E.map);

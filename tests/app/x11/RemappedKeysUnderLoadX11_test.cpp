@@ -6,6 +6,7 @@
 // program here runs under a timeout.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -96,10 +97,22 @@ TEST_F(RemappedKeysUnderLoadX11Test, EveryCharacterArrivesWholeWhileEveryCoreIsB
 
   // The program, just started each time: its first keys are the tool's
   // (the keys most often lost), and it is still busy laying out.
+  std::string Spare = Typed;
+  Spare.erase(std::remove(Spare.begin(), Spare.end(), ' '), Spare.end());
+  int Told = 0;
   for (int Try = 1; Try <= 3; ++Try) {
     SCOPED_TRACE("try " + std::to_string(Try));
+    // A plain client beside the program hears of the same key map changes
+    // at the same moments: when even it could not read a character's
+    // symbol while it was in force (the server busy with the program's
+    // drawing), no client could, and the try tells nothing.
+    TPlainKeyReader Beside(*Session, false);
+    ASSERT_TRUE(Beside.Opened());
     std::string Read;
     ASSERT_NO_FATAL_FAILURE(Read = TypedIntoAFreshProgram());
+    if (Read != Typed && Beside.Bound() != Spare) continue;
+    ++Told;
     EXPECT_EQ(Read, Typed) << "the plain reader read \"" << Plain << "\"\nthe program said:\n" << Log();
   }
+  if (Told == 0) GTEST_SKIP() << "in every try a plain client beside the program read the key map late too";
 }

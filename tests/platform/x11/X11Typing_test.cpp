@@ -237,6 +237,44 @@ TEST_F(X11TypingTest, LayoutsRemappedKeysAndDeadKeysTypeWholeCharacters) {
   Shot(E, "x11-typed-scripts.png");
 }
 
+// Characters typed through spare key codes while the program reads none
+// of its events (its thread busy, as when it lays out a long document):
+// read afterwards, each key has the symbol its code had when it was sent,
+// not the server's map of the moment the program gets round to it.
+TEST_F(X11TypingTest, SpareKeysReadLateKeepTheSymbolsOfTheirTime) {
+  if (!Has("/usr/bin/xdotool")) GTEST_SKIP() << "no xdotool";
+  TEdit* E = ShowEdit();
+  ASSERT_NE(E, nullptr) << "the edit did not take the focus";
+  const std::string Typed =
+      "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xCE\xA9\xD0\x96\xD7\xA9";  // 日本語 ΩЖש
+  // Not pumping: every key and key map change waits in the connection.
+  ASSERT_EQ(sxtest::RunStatus(Session->Command("LC_ALL=C.UTF-8 xdotool type --delay 40 '" + Typed + "'"), 60), 0);
+  EXPECT_TRUE(PumpUntil([&] { return UTF8Encode(E->GetWideText()) == Typed; }, 5000))
+      << "the edit holds \"" << UTF8Encode(E->GetWideText()) << "\"";
+}
+
+// A layout switched while the program runs gives keys the virtual keys
+// of the new one: on the French layout the key that types "a" is A (so
+// Ctrl+A selects all there), the key that types "q" is Q.
+TEST_F(X11TypingTest, ALayoutSwitchedWhileRunningGivesKeysItsVirtualKeys) {
+  if (!Has("/usr/bin/setxkbmap") || !Has("/usr/bin/xdotool")) GTEST_SKIP() << "no setxkbmap or xdotool";
+  class TKeys : public TObject {
+  public:
+    std::string Log;
+    void Down(TObject*, Word& Key, TShiftState) { Log += char(Key); }
+  } Keys;
+  TEdit* E = ShowEdit();
+  ASSERT_NE(E, nullptr) << "the edit did not take the focus";
+  E->OnKeyDown = TKeyEvent(&Keys, &TKeys::Down);
+  ASSERT_TRUE(SetLayout("-layout fr"));
+  Settle();
+  ASSERT_EQ(RunWhilePumping("xdotool key --delay 60 a q"), 0);
+  EXPECT_TRUE(PumpUntil([&] { return Keys.Log.size() >= 2; }, 5000));
+  EXPECT_EQ(Keys.Log, "AQ");
+  EXPECT_EQ(E->GetText(), "aq");
+  E->OnKeyDown = nullptr;
+}
+
 // An input method server (uim's XIM bridge with its Japanese engine) turns
 // typed romaji into kana and commits them; the committed text reaches the
 // edit whole. The server serves the locales of its engines' languages, so
