@@ -6,7 +6,6 @@
 // program here runs under a timeout.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -97,8 +96,6 @@ TEST_F(RemappedKeysUnderLoadX11Test, EveryCharacterArrivesWholeWhileEveryCoreIsB
 
   // The program, just started each time: its first keys are the tool's
   // (the keys most often lost), and it is still busy laying out.
-  std::string Spare = Typed;
-  Spare.erase(std::remove(Spare.begin(), Spare.end(), ' '), Spare.end());
   int Told = 0;
   for (int Try = 1; Try <= 3; ++Try) {
     SCOPED_TRACE("try " + std::to_string(Try));
@@ -110,7 +107,7 @@ TEST_F(RemappedKeysUnderLoadX11Test, EveryCharacterArrivesWholeWhileEveryCoreIsB
     ASSERT_TRUE(Beside.Opened());
     std::string Read;
     ASSERT_NO_FATAL_FAILURE(Read = TypedIntoAFreshProgram());
-    if (Read != Typed && Beside.Bound() != Spare) continue;
+    if (Read != Typed && !Beside.ReadEveryBinding(Typed)) continue;
     ++Told;
     EXPECT_EQ(Read, Typed) << "the plain reader read \"" << Plain << "\"\nthe program said:\n" << Log();
   }

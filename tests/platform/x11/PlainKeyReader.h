@@ -17,6 +17,7 @@
 #define Screen XScreen
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/XKBlib.h>
 #undef Display
 #undef Screen
 #include <xkbcommon/xkbcommon.h>
@@ -24,9 +25,15 @@
 class TPlainKeyReader {
 public:
   // A watcher only (Shown false) maps no window: it takes no keys, only
-  // the key map's changes, which every client hears of.
+  // the key map's changes.
   explicit TPlainKeyReader(TX11Session& Session, bool Shown = true) : FDpy(XOpenDisplay(Session.Name().c_str())) {
     if (!FDpy) return;
+    // Xlib makes every client one of the keyboard extension's, and the
+    // server tells such a client of changed key symbols (as MappingNotify
+    // too) only when it asks, as a client that follows the map does.
+    int Opcode = 0, Event = 0, Error = 0, Major = XkbMajorVersion, Minor = XkbMinorVersion;
+    if (XkbQueryExtension(FDpy, &Opcode, &Event, &Error, &Major, &Minor))
+      XkbSelectEventDetails(FDpy, XkbUseCoreKbd, XkbMapNotify, XkbKeySymsMask, XkbKeySymsMask);
     FWin = XCreateSimpleWindow(FDpy, DefaultRootWindow(FDpy), 200, 200, 300, 100, 0, 0, 0xFFFFFF);
     XStoreName(FDpy, FWin, "Plain key reader");
     XSelectInput(FDpy, FWin, KeyPressMask | ExposureMask | FocusChangeMask);
@@ -61,6 +68,24 @@ public:
   std::string Bound() {
     std::lock_guard<std::mutex> L(FLock);
     return FBound;
+  }
+  // Whether this client read each character of Typed (UTF-8, blanks left
+  // out) bound in turn. A key told twice (a typing tool's first key comes
+  // with a new keyboard) may be noted twice; that is no miss.
+  bool ReadEveryBinding(const std::string& Typed) {
+    const std::string Seen = Bound();
+    std::size_t From = 0;
+    for (std::size_t I = 0; I < Typed.size();) {
+      std::size_t Len = 1;
+      while (I + Len < Typed.size() && (static_cast<unsigned char>(Typed[I + Len]) & 0xC0) == 0x80) ++Len;
+      const std::string Char = Typed.substr(I, Len);
+      I += Len;
+      if (Char == " ") continue;
+      From = Seen.find(Char, From);
+      if (From == std::string::npos) return false;
+      From += Len;
+    }
+    return true;
   }
 
 private:

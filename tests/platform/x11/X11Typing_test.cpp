@@ -247,10 +247,14 @@ TEST_F(X11TypingTest, SpareKeysReadLateKeepTheSymbolsOfTheirTime) {
   ASSERT_NE(E, nullptr) << "the edit did not take the focus";
   const std::string Typed =
       "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E \xCE\xA9\xD0\x96\xD7\xA9";  // 日本語 ΩЖש
+  TPlainKeyReader Beside(*Session, false);
+  ASSERT_TRUE(Beside.Opened());
   // Not pumping: every key and key map change waits in the connection.
   ASSERT_EQ(sxtest::RunStatus(Session->Command("LC_ALL=C.UTF-8 xdotool type --delay 40 '" + Typed + "'"), 60), 0);
-  EXPECT_TRUE(PumpUntil([&] { return UTF8Encode(E->GetWideText()) == Typed; }, 5000))
-      << "the edit holds \"" << UTF8Encode(E->GetWideText()) << "\"";
+  const bool Whole = PumpUntil([&] { return UTF8Encode(E->GetWideText()) == Typed; }, 5000);
+  if (!Whole && !Beside.ReadEveryBinding(Typed))
+    GTEST_SKIP() << "a plain client beside it read the key map late too: \"" << Beside.Bound() << "\"";
+  EXPECT_TRUE(Whole) << "the edit holds \"" << UTF8Encode(E->GetWideText()) << "\"";
 }
 
 // A layout switched while the program runs gives keys the virtual keys
@@ -365,9 +369,7 @@ TEST_F(X11TypingTest, RemappedKeysUnderLoadArriveWholeBesideAnInputMethod) {
   ASSERT_TRUE(Beside.Opened());
   ASSERT_EQ(RunWhilePumping(Command), 0);
   const bool Whole = PumpUntil([&] { return UTF8Encode(E->GetWideText()) == Typed; }, 5000);
-  std::string Spare = Typed;
-  Spare.erase(std::remove(Spare.begin(), Spare.end(), ' '), Spare.end());
-  if (!Whole && Beside.Bound() != Spare)
+  if (!Whole && !Beside.ReadEveryBinding(Typed))
     GTEST_SKIP() << "a plain client beside it read the key map late too: \"" << Beside.Bound() << "\"";
   EXPECT_TRUE(Whole) << "the edit holds \"" << UTF8Encode(E->GetWideText()) << "\"; the server said:\n"
                      << Server.Log();
