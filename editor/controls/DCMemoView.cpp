@@ -1537,7 +1537,7 @@ void TCustomDCMemo::PaintRow(TCanvas* C, Integer Row, Integer Y, const TRect& Te
         }
         SetBkMode(Dc, TRANSPARENT);
         if (Clusters)
-          Clusters->Draw(Dc, X, Y + Baseline, Cell, P, E);
+          Clusters->Draw(Dc, X, Y + Baseline, Cell, P, E, &FGlyphCells);
         else
           FGlyphCells.Draw(Dc, F->GetHandle(), X, Y + Baseline, Cell, Run.data(), Integer(Run.size()), Cw);
       } else {

@@ -6,6 +6,30 @@
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
+
+namespace {
+
+// Whether a character alone in its cluster takes one cell on the grid: the
+// letters and signs of Latin, Greek and Cyrillic (the alphabets the
+// single-byte code pages carry, with the letters of theirs no page has),
+// and the common punctuation and currency signs.
+bool OneCellCharacter(char32_t C) {
+  return C < 0x0300 || (C >= 0x0370 && C < 0x0530) || (C >= 0x1C80 && C < 0x1C90) || (C >= 0x1D00 && C < 0x1DC0) ||
+         (C >= 0x1E00 && C < 0x2000) || (C >= 0x2000 && C < 0x20D0) || (C >= 0x2100 && C < 0x2150) ||
+         (C >= 0x2C60 && C < 0x2C80) || (C >= 0xA640 && C < 0xA6A0) || (C >= 0xA720 && C < 0xA800) ||
+         (C >= 0xAB30 && C < 0xAB70);
+}
+
+// The character Bytes (Count of them) stand for in a run of this code page.
+char32_t CharacterOf(UINT CodePage, const char* Bytes, Integer Count) {
+  if (Count == 1 && Byte(Bytes[0]) < 0x80) return Byte(Bytes[0]);
+  if (!CodePage || !IsValidCodePage(CodePage)) return 0;
+  const WideString W = AnsiToWide(std::string_view(Bytes, size_t(Count)), CodePage);
+  return W.empty() ? 0 : CodePointAt(W, 0);
+}
+
+}  // namespace
 
 bool TClusterLine::MayNeed(const AnsiString& Text) {
   return std::any_of(Text.begin(), Text.end(), [](char C) { return Byte(C) >= 0x80; });
@@ -23,6 +47,7 @@ TClusterLine::TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBi
   const Integer N = Integer(Text.size());
   FStarts.assign(size_t(N), true);
   FAdvance.assign(size_t(N), 0);
+  FOneCell.assign(size_t(N), false);
   FEdges.assign(size_t(N) + 1, 0);
   HGDIOBJ Old = GetCurrentObject(Dc, OBJ_FONT);
   std::vector<int> Extents;
@@ -48,9 +73,11 @@ TClusterLine::TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBi
       if (Cp == CP_UTF8 && Bytes > 1) FNeeded = true;
       if (Clusters && Cluster >= 0 && Advance == 0) {
         FStarts[size_t(P)] = false;
+        FOneCell[size_t(Cluster)] = false;
         FNeeded = true;
       } else {
         Cluster = P;
+        FOneCell[size_t(P)] = FCellWidth > 1 && OneCellCharacter(CharacterOf(Cp, Text.data() + P, Bytes));
       }
       FAdvance[size_t(Cluster)] += Advance;
       P += Bytes;
@@ -64,7 +91,7 @@ TClusterLine::TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBi
     if (FStarts[size_t(C)]) {
       Start = C;
       FEdges[size_t(C)] = X;
-      X += (FAdvance[size_t(C)] + FCellWidth - 1) / FCellWidth * FCellWidth;
+      X += FOneCell[size_t(C)] ? FCellWidth : (FAdvance[size_t(C)] + FCellWidth - 1) / FCellWidth * FCellWidth;
     } else {
       FEdges[size_t(C)] = FEdges[size_t(Start)];
     }
@@ -108,27 +135,58 @@ Integer TClusterLine::ColumnAt(Integer X, bool Round) const {
   return Round && 2 * (X - FEdges[size_t(C)]) > FEdges[size_t(End)] - FEdges[size_t(C)] ? End : C;
 }
 
-void TClusterLine::Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer From, Integer To) const {
+void TClusterLine::Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer From, Integer To,
+                        TGlyphCells* Cells) const {
   To = std::min(To, Integer(FStarts.size()));
   if (To <= From || Clip.Right <= Clip.Left) return;
   // Whole clusters; From's edge is its cluster's, so X stays.
   From = ClusterStart(From);
   To = ClusterEnd(To - 1);
-  // The pen position of a cluster: centred in its cells.
-  auto Origin = [&](Integer C) {
-    const Integer Span = FEdges[size_t(ClusterEnd(C))] - FEdges[size_t(C)];
-    return FEdges[size_t(C)] - FEdges[size_t(From)] + std::max<Integer>(0, (Span - FAdvance[size_t(C)]) / 2);
+  const HFONT Font = HFONT(GetCurrentObject(Dc, OBJ_FONT));
+  // Each cluster's pen position from From's edge, and the narrowed font a
+  // one-cell cluster may need: centred in its cells, a one-cell one as
+  // the grid places a character of another line.
+  struct TPiece {
+    Integer From = 0, To = 0, Origin = 0;
+    HFONT Narrow = nullptr;
   };
-  // Each cluster advances to the next one's pen position; the characters
-  // inside a cluster advance by nothing, so the shaper keeps their places.
-  std::vector<int> Dx(size_t(To - From), 0);
-  Integer Last = From, LastOrigin = Origin(From);
-  for (Integer C = ClusterEnd(From); C <= To; C = ClusterEnd(C)) {
-    const Integer Next = C < To ? Origin(C) : FEdges[size_t(C)] - FEdges[size_t(From)];
-    Dx[size_t(Last - From)] = int(Next - LastOrigin);
-    Last = C;
-    LastOrigin = Next;
-    if (C == To) break;
+  std::vector<TPiece> Pieces;
+  for (Integer C = From; C < To; C = ClusterEnd(C)) {
+    const Integer End = ClusterEnd(C);
+    const Integer Span = FEdges[size_t(End)] - FEdges[size_t(C)];
+    TPiece P{C, End, FEdges[size_t(C)] - FEdges[size_t(From)], nullptr};
+    if (Cells && FOneCell[size_t(C)]) {
+      const TGlyphCells::TFit F = Cells->Fit(Dc, Font, FText.data() + C, End - C, Span);
+      P.Origin += F.Offset;
+      P.Narrow = F.Narrow;
+    } else {
+      P.Origin += std::max<Integer>(0, (Span - FAdvance[size_t(C)]) / 2);
+    }
+    Pieces.push_back(P);
   }
-  ExtTextOutA(Dc, X + Origin(From), Y, ETO_CLIPPED, &Clip, FText.data() + From, UINT(To - From), Dx.data());
+  // A stretch in the run's font is one shaped call: each cluster advances
+  // to the next one's pen position; the characters inside a cluster
+  // advance by nothing, so the shaper keeps their places. A narrowed
+  // cluster is a call of its own.
+  std::vector<int> Dx;
+  for (size_t K = 0; K < Pieces.size();) {
+    const TPiece& P = Pieces[K];
+    if (P.Narrow) {
+      HGDIOBJ Old = SelectObject(Dc, P.Narrow);
+      ExtTextOutA(Dc, X + P.Origin, Y, ETO_CLIPPED, &Clip, FText.data() + P.From, UINT(P.To - P.From), nullptr);
+      SelectObject(Dc, Old);
+      ++K;
+      continue;
+    }
+    size_t E = K;
+    while (E < Pieces.size() && !Pieces[E].Narrow) ++E;
+    const Integer First = P.From, Last = Pieces[E - 1].To;
+    Dx.assign(size_t(Last - First), 0);
+    for (size_t J = K; J < E; ++J) {
+      const Integer Next = J + 1 < Pieces.size() ? Pieces[J + 1].Origin : FEdges[size_t(Last)] - FEdges[size_t(From)];
+      Dx[size_t(Pieces[J].From - First)] = int(Next - Pieces[J].Origin);
+    }
+    ExtTextOutA(Dc, X + P.Origin, Y, ETO_CLIPPED, &Clip, FText.data() + First, UINT(Last - First), Dx.data());
+    K = E;
+  }
 }

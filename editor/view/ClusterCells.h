@@ -7,6 +7,12 @@
 // own and never stands apart from its letter. The caret, selection,
 // deletion and wrapping keep to the clusters' edges.
 //
+// A cluster of one letter or sign of the alphabets the single-byte code
+// pages serve (Latin, Greek, Cyrillic, their extensions and punctuation)
+// takes one cell, whatever its bytes, as the grid gives such a letter in
+// any other line: a wide one is narrowed into it (TGlyphCells), so a
+// paragraph's words look the same whichever other letter stands in it.
+//
 // The clusters are the shaper's own: a character whose shaped advance is
 // nothing belongs to the cluster before it (the text calls give a cluster's
 // width to its first character and none to the rest). Lines of simple text
@@ -19,6 +25,8 @@
 #include <vector>
 #include "editor/view/BidiLine.h"
 #include "platform/gdi/Gdi.h"
+
+class TGlyphCells;
 
 class TClusterLine {
 public:
@@ -56,8 +64,10 @@ public:
   // call, each cluster centred in its cells. A cluster that From or To cuts
   // (a colour changes inside it) is drawn whole, and the clip keeps the
   // part that falls in [From, To): never a mark alone. Only the glyphs are
-  // drawn.
-  void Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer From, Integer To) const;
+  // drawn. On the grid, Cells places and narrows the one-cell clusters as
+  // it does the characters of other lines (centred in the cell without it).
+  void Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer From, Integer To,
+            TGlyphCells* Cells = nullptr) const;
 
   // Whether a line with these bytes may need the layout at all: the quick
   // look that lets lines of plain ASCII skip everything else.
@@ -70,6 +80,7 @@ private:
   std::vector<Integer> FEdges;    // per column + 1
   std::vector<bool> FStarts;      // per column
   std::vector<Integer> FAdvance;  // per column: the shaped width of the cluster it begins
+  std::vector<bool> FOneCell;     // per column: the cluster it begins takes one cell
   Integer FCellWidth = 1;
   bool FNeeded = false;
 };

@@ -90,8 +90,9 @@ HFONT TGlyphCells::Narrowed(HFONT Font, LONG Width) {
 }
 
 TGlyphCells::TFit TGlyphCells::Fit(HDC Dc, HFONT Font, const char* Bytes, Integer Count, Integer Span) {
-  unsigned Code = Byte(Bytes[0]) | (Count > 1 ? unsigned(Byte(Bytes[1])) << 8 : 0u);
-  auto Key = std::make_tuple(Font, Code, Count);
+  unsigned Code = 0;
+  for (Integer K = 0; K < std::min<Integer>(Count, 4); ++K) Code |= unsigned(Byte(Bytes[K])) << (8 * K);
+  auto Key = std::make_tuple(Font, Code, Count, Span);
   if (auto It = FFits.find(Key); It != FFits.end()) return It->second;
   TFit F;
   TInk I = InkOf(Dc, Bytes, Count);

@@ -52,16 +52,20 @@ public:
   void Draw(HDC Dc, HFONT Font, Integer X, Integer Y, const TRect& Clip, const char* Run, Integer Count,
             Integer CellWidth);
 
-private:
+  // How one character (its Count bytes as Font, selected on Dc, reads
+  // them) stands in cells Span pixels wide: its pen position within them
+  // and the narrowed font that draws it, or null for Font itself.
   struct TFit {
     Integer Offset = 0;  // pen position within the character's cells
     HFONT Narrow = nullptr;
   };
   TFit Fit(HDC Dc, HFONT Font, const char* Bytes, Integer Count, Integer Span);
+
+private:
   HFONT Narrowed(HFONT Font, LONG Width);
 
   Integer FCellWidth = 0;
-  // By font, the character's bytes and their count.
-  std::map<std::tuple<HFONT, unsigned, Integer>, TFit> FFits;
+  // By font, the character's bytes (up to four), their count and the span.
+  std::map<std::tuple<HFONT, unsigned, Integer, Integer>, TFit> FFits;
   std::map<std::pair<HFONT, LONG>, HFONT> FNarrowed;
 };

@@ -9,6 +9,7 @@
 #include "MemoOnScreen.h"
 #include "editor/text/CharLines.h"
 #include "editor/text/MemoSource.h"
+#include "editor/view/GlyphCells.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/VirtualKeys.h"
@@ -63,6 +64,14 @@ bool Continues(const std::u16string& Text, size_t I) {
          C == 0x17DD;
 }
 
+// A letter of Latin, Greek or Cyrillic alone: the grid keeps it in one
+// cell, narrowed when it is wider, as in a line without clusters.
+bool OneCellLetter(const std::u16string& Piece) {
+  if (Piece.size() != 1) return false;
+  const char16_t C = Piece[0];
+  return C < 0x0300 || (C >= 0x0370 && C < 0x0530) || (C >= 0x1E00 && C < 0x2000);
+}
+
 class MemoClusters : public MemoOnScreen {
 protected:
   void Import(const AnsiString& Rtf) {
@@ -101,7 +110,9 @@ protected:
   // cluster as many whole cells wide as its shaped piece needs, and every
   // pixel of a cluster's ink lies within its own cells, with as much ink as
   // the cluster drawn alone by the text layer (no mark moved away, none on
-  // a dotted circle of its own).
+  // a dotted circle of its own). A lone Latin, Greek or Cyrillic letter
+  // takes one cell and has the ink the grid gives it in any line (narrowed
+  // when it is wider than the cell).
   void ExpectClustersInTheirCells(Integer Line, const std::u16string& Text) {
     const Integer Cw = Memo->CharWidth(), Lh = Memo->LineHeight();
     const COLORREF Back = ColorToRGB(Memo->GetColor());
@@ -118,6 +129,10 @@ protected:
       const Integer X0 = Memo->TextToPoint(From, Line).X, X1 = Memo->TextToPoint(To, Line).X;
       EXPECT_GT(X1, X0);
       EXPECT_EQ((X1 - X0) % Cw, 0) << "whole cells";
+      const bool OneCell = OneCellLetter(Piece);
+      if (OneCell) {
+        EXPECT_EQ(X1 - X0, Cw) << "a lone letter in one cell";
+      }
       // The cluster alone, in the line's font, by the text layer.
       AnsiString Styles;
       Src()->GetColorData(Line, Styles);
@@ -134,7 +149,17 @@ protected:
       TSize Size{};
       GetTextExtentPoint32W(Dc, Piece.data(), int(Piece.size()), &Size);
       EXPECT_LT(X1 - X0, Size.cx + Cw) << "a cluster is no wider than its piece needs";
-      TextOutW(Dc, 2 * Cw, 0, Piece.data(), int(Piece.size()));
+      if (OneCell) {
+        // As the grid draws the letter: placed, and narrowed, in its cell.
+        const AnsiString Bytes = Src()->GetLineText(Line).substr(size_t(From), size_t(To - From));
+        TGlyphCells Cells;
+        const TGlyphCells::TFit Fit = Cells.Fit(Dc, F->GetHandle(), Bytes.data(), Integer(Bytes.size()), Cw);
+        if (Fit.Narrow) SelectObject(Dc, Fit.Narrow);
+        ExtTextOutA(Dc, 2 * Cw + Fit.Offset, 0, 0, nullptr, Bytes.data(), UINT(Bytes.size()), nullptr);
+        SelectObject(Dc, F->GetHandle());
+      } else {
+        TextOutW(Dc, 2 * Cw, 0, Piece.data(), int(Piece.size()));
+      }
       SelectObject(Dc, Old);
       Integer Alone = 0, Inside = 0;
       for (Integer Y = 0; Y < Lh; ++Y)
