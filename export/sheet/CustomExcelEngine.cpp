@@ -239,7 +239,7 @@ void TgtCustomExcelEngine::EncodePendingText() {
       WideString Text;
       while (At + 1 < Body.size()) Text += char16_t(Take16());
       WriteTextRecord(Out.get(), Id, Head, Fields,
-                      EncodeCountingWithin(Text, FCodePage, TextByteLimit(Id), FUncarriedChars));
+                      EncodeCountingWithin(Text, FCodePage, TextByteLimit(Id), FUncarriedChars, &FCutChars));
     } else {
       WriteRecord(Id, Length, Out.get());
       if (Length) Out->WriteBuffer(Body.data(), Length);

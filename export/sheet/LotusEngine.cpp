@@ -55,7 +55,7 @@ void TgtLotusEngine::EncodeTextItem(TgtTextItem* Item) {
     }
     Format = 0xF5;
   }
-  const AnsiString Label = EncodeLotusLabel(Replaced, gtLotusMaxLabelBytes, FUncarriedChars);
+  const AnsiString Label = EncodeLotusLabel(Replaced, gtLotusMaxLabelBytes, FUncarriedChars, &FCutChars);
   WriteRecord(0x000F, Word(Label.size() + 7), FCells.get());
   FCells->WriteU8(Format);
   FCells->WriteU16(Column);

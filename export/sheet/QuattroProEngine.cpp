@@ -68,7 +68,7 @@ void TgtQuattroProEngine::EncodeTextItem(TgtTextItem* Item) {
       return;
     }
   }
-  const AnsiString Label = EncodeQuattroLabel(Replaced, std::size_t(gtQuattroMaxLabel), FUncarriedChars);
+  const AnsiString Label = EncodeQuattroLabel(Replaced, std::size_t(gtQuattroMaxLabel), FUncarriedChars, &FCutChars);
   const std::size_t N = Label.size();
   WriteRecord(0x000F, Word(N + 8), FCells.get());
   FCells->WriteU8(Column);

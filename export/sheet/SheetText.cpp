@@ -213,7 +213,8 @@ AnsiString EncodeCounting(const WideString& Given, UINT CodePage, Integer& Repla
   return Out;
 }
 
-AnsiString EncodeCountingWithin(const WideString& Text, UINT CodePage, std::size_t MaxBytes, Integer& Replaced) {
+AnsiString EncodeCountingWithin(const WideString& Text, UINT CodePage, std::size_t MaxBytes, Integer& Replaced,
+                                Integer* Cut) {
   Integer Lost = 0;
   AnsiString Out = EncodeCounting(Text, CodePage, Lost);
   if (Out.size() <= MaxBytes) {
@@ -228,7 +229,7 @@ AnsiString EncodeCountingWithin(const WideString& Text, UINT CodePage, std::size
     Lost = 0;
     const AnsiString Bytes = EncodeCounting(Text.substr(I, N), CodePage, Lost);
     if (Out.size() + Bytes.size() > MaxBytes) {
-      Replaced += CharsFrom(Text, I);
+      (Cut ? *Cut : Replaced) += CharsFrom(Text, I);
       break;
     }
     Out += Bytes;
@@ -238,7 +239,7 @@ AnsiString EncodeCountingWithin(const WideString& Text, UINT CodePage, std::size
   return Out;
 }
 
-AnsiString EncodeLotusLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced) {
+AnsiString EncodeLotusLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced, Integer* Cut) {
   AnsiString Out;
   for (std::size_t I = 0; I < Text.size();) {
     const std::size_t N = CharLength(Text, I);
@@ -257,29 +258,28 @@ AnsiString EncodeLotusLabel(const WideString& Text, std::size_t MaxBytes, Intege
       Bytes = WideToAnsi(Text.substr(I, 1), LotusDefaultCodePage, &Lost);
       if (Lost) Bytes = {LotusUnicodeGroup, char(C >> 8), char(C & 0xFF)};
     }
-    if (Bytes.empty()) {
-      Bytes = "?";
-      ++Replaced;
-    }
+    const bool Lost = Bytes.empty();
+    if (Lost) Bytes = "?";
     if (Out.size() + Bytes.size() > MaxBytes) {
       // What no longer fits is lost as well.
-      Replaced += CharsFrom(Text, I);
+      (Cut ? *Cut : Replaced) += CharsFrom(Text, I);
       break;
     }
     Out += Bytes;
+    Replaced += Lost;
     I += N;
   }
   return Out;
 }
 
-AnsiString EncodeQuattroLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced) {
+AnsiString EncodeQuattroLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced, Integer* Cut) {
   AnsiString Out;
   for (std::size_t I = 0; I < Text.size();) {
     const std::size_t N = CharLength(Text, I);
     const char16_t C = Text[I];
     if (Out.size() == MaxBytes) {
       // What no longer fits is lost as well.
-      Replaced += CharsFrom(Text, I);
+      (Cut ? *Cut : Replaced) += CharsFrom(Text, I);
       break;
     }
     // The C1 controls are not text; 0x80..0x9F of the Windows page are read
@@ -297,8 +297,13 @@ AnsiString EncodeQuattroLabel(const WideString& Text, std::size_t MaxBytes, Inte
   return Out;
 }
 
-AnsiString UncarriedCharsWarning(Integer Count, const AnsiString& FormatName) {
-  if (Count <= 0) return "";
-  if (Count == 1) return "1 character could not be carried into " + FormatName + " and was replaced with \"?\".";
-  return Format("%d characters could not be carried into %s and were replaced with \"?\".", {Count, FormatName});
+AnsiString UncarriedCharsWarning(Integer Replaced, Integer Cut, const AnsiString& FormatName) {
+  AnsiString Said;
+  if (Replaced == 1) Said = "1 character could not be carried into " + FormatName + " and was replaced with \"?\".";
+  else if (Replaced > 1)
+    Said = Format("%d characters could not be carried into %s and were replaced with \"?\".", {Replaced, FormatName});
+  if (Cut <= 0) return Said;
+  if (!Said.empty()) Said += " ";
+  if (Cut == 1) return Said + "1 character did not fit into its " + FormatName + " cell and was cut off.";
+  return Said + Format("%d characters did not fit into their %s cells and were cut off.", {Cut, FormatName});
 }

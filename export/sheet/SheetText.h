@@ -47,15 +47,22 @@ WideString CarriableText(const WideString& Text, UINT CodePage);
 // adds one to Replaced (a surrogate pair is one character).
 AnsiString EncodeCounting(const WideString& Text, UINT CodePage, Integer& Replaced);
 // The same, at most MaxBytes of it, cut between whole characters; each
-// character cut off adds one to Replaced as well (once, replaced or not).
-AnsiString EncodeCountingWithin(const WideString& Text, UINT CodePage, std::size_t MaxBytes, Integer& Replaced);
+// character cut off adds one to Cut when it is given, else to Replaced
+// (once, replaced or not).
+AnsiString EncodeCountingWithin(const WideString& Text, UINT CodePage, std::size_t MaxBytes, Integer& Replaced,
+                                Integer* Cut = nullptr);
 // A WK1 label's LMBCS bytes, at most MaxBytes of them (whole characters);
-// characters left over count as replaced, and so do private-use ones.
-AnsiString EncodeLotusLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced);
+// private-use characters count as replaced, characters left over as cut
+// (as replaced without Cut).
+AnsiString EncodeLotusLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced, Integer* Cut = nullptr);
 // A WB1 label's Latin-1 bytes, at most MaxBytes of them; characters left
-// over count as replaced.
-AnsiString EncodeQuattroLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced);
+// over count as cut (as replaced without Cut).
+AnsiString EncodeQuattroLabel(const WideString& Text, std::size_t MaxBytes, Integer& Replaced, Integer* Cut = nullptr);
 
 // What the user is told: "" for none, else how many characters of the
-// format (an extension such as "WK1") were replaced.
-AnsiString UncarriedCharsWarning(Integer Count, const AnsiString& FormatName);
+// format (an extension such as "WK1") were replaced with "?", and how many
+// were cut off because a cell holds no more.
+AnsiString UncarriedCharsWarning(Integer Replaced, Integer Cut, const AnsiString& FormatName);
+inline AnsiString UncarriedCharsWarning(Integer Replaced, const AnsiString& FormatName) {
+  return UncarriedCharsWarning(Replaced, 0, FormatName);
+}

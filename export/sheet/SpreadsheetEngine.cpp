@@ -63,6 +63,7 @@ void TgtCustomSpreadSheetEngine::StartDocument() {
   FRowOffset = 0;
   FHighestRow = -1;
   FUncarriedChars = 0;
+  FCutChars = 0;
 }
 
 void TgtCustomSpreadSheetEngine::BeginPage() { FHighestRow = -1; }
@@ -363,5 +364,5 @@ double TgtCustomSpreadSheetEngine::LineWidth(TgtTextItem* Item, bool Trimmed) co
 AnsiString TgtCustomSpreadSheetEngine::GetConversionWarning() const {
   // A cancelled or failed document wrote nothing to warn about.
   if (GetDocumentState() != dsFinished) return "";
-  return ::UncarriedCharsWarning(FUncarriedChars, UpperCase(GetFileExtension()));
+  return ::UncarriedCharsWarning(FUncarriedChars, FCutChars, UpperCase(GetFileExtension()));
 }

@@ -111,9 +111,11 @@ public:
   Integer GetDefaultRowHeight() const { return FDefaultRowHeight; }
   Integer GetRowOffset() const { return FRowOffset; }
 
-  // The characters of the last document the format could not carry (they
-  // were written as "?"), and what the user is told about them ("" for none).
-  Integer GetUncarriedChars() const { return FUncarriedChars; }
+  // The characters of the last document the format could not carry (those
+  // written as "?" and those cut off where a cell was full), the cut ones
+  // alone, and what the user is told about them ("" for none).
+  Integer GetUncarriedChars() const { return FUncarriedChars + FCutChars; }
+  Integer GetCutChars() const { return FCutChars; }
   AnsiString GetConversionWarning() const;
 
   static constexpr Integer ColorTableSize = 101;
@@ -161,7 +163,8 @@ protected:
   // engine's life.
   std::vector<TColor> FColorTable;
   bool FPaletteInitialised = false;
-  Integer FUncarriedChars = 0;
+  Integer FUncarriedChars = 0;  // written as "?"
+  Integer FCutChars = 0;        // past a cell's limit
 
 private:
   // A sheet has no pages to split a table over: the layout may hand one

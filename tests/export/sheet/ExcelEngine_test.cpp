@@ -125,7 +125,8 @@ TEST(TgtExcelEngine, LongLabelsKeepWholeCharactersAndCountTheCut) {
     EXPECT_EQ(Out.find("EXIT"), std::string::npos) << Out.substr(0, 300);
     EXPECT_NE(Out.find("0 0 L " + UTF8Encode(C.Kept) + "|"), std::string::npos) << Out.substr(0, 300);
     EXPECT_EQ(E.GetUncarriedChars(), C.Lost);
-    EXPECT_EQ(E.GetConversionWarning(), UncarriedCharsWarning(C.Lost, "XLS"));
+    EXPECT_EQ(E.GetCutChars(), C.Lost);
+    EXPECT_EQ(E.GetConversionWarning(), UncarriedCharsWarning(0, C.Lost, "XLS"));
   }
 }
 

@@ -71,7 +71,8 @@ TEST(TgtQuattroProEngine, CellsStylesFontsAndPalette) {
   EXPECT_NE(Out.find("1 0 L " + std::string(250, 'z') + " attr="), std::string::npos) << Out;
   // What the cut left out is told.
   EXPECT_EQ(E.GetUncarriedChars(), 50);
-  EXPECT_EQ(E.GetConversionWarning(), "50 characters could not be carried into WB1 and were replaced with \"?\".");
+  EXPECT_EQ(E.GetCutChars(), 50);
+  EXPECT_EQ(E.GetConversionWarning(), "50 characters did not fit into their WB1 cells and were cut off.");
   EXPECT_NE(Out.find("PALETTE ffffff"), std::string::npos) << Out;
   EXPECT_NE(Out.find("FONT "), std::string::npos) << Out;
 }

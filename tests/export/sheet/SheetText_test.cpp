@@ -127,32 +127,41 @@ TEST(SheetText, CutsFallBetweenWholeCharactersAndAreCounted) {
     std::size_t Max;
     std::string Want;
     Integer Lost;
+    Integer Replaced = 0;  // of those, written as "?" (the rest were cut off)
   } Cases[] = {
       {"double-byte text that fits", Xls936, u"a\u4e2d\u6587", 5, "a\xd6\xd0\xce\xc4", 0},
       {"a cut before a lead byte, never after it", Xls936, u"a\u4e2d\u6587", 4, "a\xd6\xd0", 1},
       {"a cut on the boundary", Xls936, u"\u4e2d\u6587", 2, "\xd6\xd0", 1},
       {"single bytes", Xls1252, u"abcdef", 4, "abcd", 2},
-      {"a replaced character kept", Xls1252, u"\u05e9bcd", 3, "?bc", 2},
+      {"a replaced character kept", Xls1252, u"\u05e9bcd", 3, "?bc", 2, 1},
       {"a replaced character cut off, counted once", Xls1252, u"abc\u05e9d", 3, "abc", 2},
-      {"a pair of surrogates is one character", Xls1252, u"a\U0001F600b", 2, "a?", 2},
+      {"a pair of surrogates is one character", Xls1252, u"a\U0001F600b", 2, "a?", 2, 1},
       {"WK1: a group character does not fit", Lotus, u"ab\u041f\u041f", 4, "ab", 2},
       {"WK1: one fits", Lotus, u"ab\u041f\u041f", 5, std::string("ab\x14\x04\x1f", 5), 1},
+      {"WK1: a replaced character cut off, counted once", Lotus, u"abc\uf0b7", 3, "abc", 1},
       {"WB1: single bytes", Quattro, u"abcdef", 4, "abcd", 2},
-      {"WB1: a replaced character kept", Quattro, u"ab\u041fcd", 3, "ab?", 3},
+      {"WB1: a replaced character kept", Quattro, u"ab\u041fcd", 3, "ab?", 3, 1},
       {"WB1: exactly full", Quattro, u"abc", 3, "abc", 0},
   };
   for (auto& C : Cases) {
     SCOPED_TRACE(C.Name);
-    Integer Lost = 0;
-    AnsiString Got;
-    switch (C.Format) {
-      case Xls936: Got = EncodeCountingWithin(C.Text, 936, C.Max, Lost); break;
-      case Xls1252: Got = EncodeCountingWithin(C.Text, 1252, C.Max, Lost); break;
-      case Lotus: Got = EncodeLotusLabel(C.Text, C.Max, Lost); break;
-      case Quattro: Got = EncodeQuattroLabel(C.Text, C.Max, Lost); break;
+    // Counted together, and apart.
+    for (const bool Apart : {false, true}) {
+      Integer Lost = 0, Cut = 0;
+      Integer* const CutTo = Apart ? &Cut : nullptr;
+      AnsiString Got;
+      switch (C.Format) {
+        case Xls936: Got = EncodeCountingWithin(C.Text, 936, C.Max, Lost, CutTo); break;
+        case Xls1252: Got = EncodeCountingWithin(C.Text, 1252, C.Max, Lost, CutTo); break;
+        case Lotus: Got = EncodeLotusLabel(C.Text, C.Max, Lost, CutTo); break;
+        case Quattro: Got = EncodeQuattroLabel(C.Text, C.Max, Lost, CutTo); break;
+      }
+      EXPECT_EQ(Got, C.Want);
+      EXPECT_EQ(Lost + Cut, C.Lost);
+      if (Apart) {
+        EXPECT_EQ(Lost, C.Replaced);
+      }
     }
-    EXPECT_EQ(Got, C.Want);
-    EXPECT_EQ(Lost, C.Lost);
   }
 }
 
@@ -160,4 +169,11 @@ TEST(SheetText, TheWarningSaysHowManyAndWhere) {
   EXPECT_EQ(UncarriedCharsWarning(0, "WK1"), "");
   EXPECT_EQ(UncarriedCharsWarning(1, "WB1"), "1 character could not be carried into WB1 and was replaced with \"?\".");
   EXPECT_EQ(UncarriedCharsWarning(3, "XLS"), "3 characters could not be carried into XLS and were replaced with \"?\".");
+  // A cell holds so much: what went past it was cut off, not replaced.
+  EXPECT_EQ(UncarriedCharsWarning(0, 0, "XLS"), "");
+  EXPECT_EQ(UncarriedCharsWarning(0, 1, "XLS"), "1 character did not fit into its XLS cell and was cut off.");
+  EXPECT_EQ(UncarriedCharsWarning(0, 45, "XLS"), "45 characters did not fit into their XLS cells and were cut off.");
+  EXPECT_EQ(UncarriedCharsWarning(2, 45, "WK1"),
+            "2 characters could not be carried into WK1 and were replaced with \"?\". "
+            "45 characters did not fit into their WK1 cells and were cut off.");
 }
