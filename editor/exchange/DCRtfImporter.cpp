@@ -16,7 +16,7 @@ namespace {
 
 // Sorted case-insensitively: a word's code is its index.
 const char* const RtfWords[rwCount] = {
-    "\\b",        "\\blue",      "\\bullet",   "\\cell",      "\\cf",         "\\colortbl", "\\column",
+    "\\b",        "\\blue",      "\\bullet",   "\\cell",      "\\cf",         "\\chftn",     "\\colortbl", "\\column",
     "\\deff",     "\\deflang",   "\\emdash",   "\\emspace",   "\\endash",     "\\enspace",  "\\f",
     "\\fonttbl",  "\\fs",        "\\green",    "\\highlight", "\\i",          "\\ldblquote", "\\line",
     "\\lquote",   "\\ltrpar",    "\\nosupersub", "\\page",    "\\par",       "\\pard",       "\\plain",    "\\pnf",
@@ -1149,13 +1149,9 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
     if (Tok == rtkWord || Tok == rtkOtherWord) {
       const std::string_view Word = Peeked == "\\*" ? StarredWordAhead() : std::string_view(Peeked);
       const TZone* Top = FZones.empty() ? nullptr : &FZones.back();
-      // A field inside an instruction is part of the instruction's text,
-      // which shows none of it.
-      if (Word == "\\field" && Top && Top->Kind == TZoneKind::Instruction) {
-        SkipGroup();
-        Prev = rtkGroupClose;
-        return;
-      }
+      // A field inside an instruction (a MACROBUTTON's display text, an
+      // IF's operand) is read as a field: its zone captures into the
+      // instruction's, so what it shows becomes part of that text.
       // A shape's result is what readers that do not read shapes get (Word
       // writes a drawing object repeating the box; others, text): shapes
       // are read here, so it would repeat their text, or add text their
@@ -1233,6 +1229,9 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwLdblquote: AddWideChar(0x201C); break;
     case rwRdblquote: AddWideChar(0x201D); break;
     case rwBullet: AddWideChar(0x2022); break;
+    // A footnote's mark in the text: its number, as the page numbers the
+    // notes (the note itself is not body text, and its own mark goes with it).
+    case rwChftn: AddRun(IntToStr(++FFootnoteMarks)); break;
     // Spaces of other widths: a blank keeps the words apart.
     case rwEmspace:
     case rwEnspace:

@@ -39,7 +39,7 @@ enum : Integer {
 
 // The importer's control words, in the order of their codes.
 enum TRtfImportWord : Integer {
-  rwB, rwBlue, rwBullet, rwCell, rwCf, rwColortbl, rwColumn, rwDeff, rwDeflang, rwEmdash,
+  rwB, rwBlue, rwBullet, rwCell, rwCf, rwChftn, rwColortbl, rwColumn, rwDeff, rwDeflang, rwEmdash,
   rwEmspace, rwEndash, rwEnspace, rwF, rwFonttbl, rwFs, rwGreen, rwHighlight, rwI, rwLdblquote,
   rwLine, rwLquote, rwLtrpar, rwNosupersub, rwPage, rwPar, rwPard, rwPlain, rwPnf, rwPnlvlblt, rwPnlvlbody,
   rwPntext, rwQc, rwQmspace, rwQr, rwRdblquote, rwRed, rwRow, rwRquote, rwRtf, rwRtlpar, rwSect,
@@ -372,6 +372,7 @@ private:
   std::vector<bool> FOuterDirections;
   // Lines of the paragraph being read that breaks inside it have ended.
   Integer FParagraphBreaks = 0;
+  Integer FFootnoteMarks = 0;  // the footnote marks read so far
   // Groups whose text waits to be placed: a field's instruction is kept
   // until the field's end shows whether a result came; a shape's text box
   // (read with the paragraph state it interrupts set aside) until the

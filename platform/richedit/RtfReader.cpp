@@ -38,6 +38,7 @@ enum class TDest : Byte {
   ShapeType,     // \sv of the shapeType property
   ShapePicture,  // \sv of the pib property: its \pict is the shape's picture
   FieldInstruction,  // \fldinst: the text is the field's instruction, not the document's
+  NestedFieldResult, // \fldrslt of a field inside another's instruction: the text is what it shows there
 };
 
 enum class TBorderTarget : Byte {
@@ -234,6 +235,7 @@ private:
   TRichDocument FDoc;
   std::vector<TState> FStack;
   int FOverflow = 0;         // groups opened beyond RtfMaxDepth
+  int FFootnoteMarks = 0;    // the footnote marks (\chftn) of the text so far
   bool FIgnorableNext = false;
   Int64 FSkip = 0;           // \uc fallback characters still to skip
 
@@ -283,8 +285,16 @@ private:
     TRichCharFormat Format;    // the instruction text's look
     bool HasResult = false;
     Integer ResultStart = 0;   // the document's length where \fldrslt opened
+    // A field inside another's instruction (a MACROBUTTON's display text,
+    // an IF's operand) shows its result there, not in the document: in the
+    // outer field's instruction, or in its result when that field is
+    // nested as well and the inner one stands in its result.
+    bool Nested = false;
+    bool IntoResult = false;
+    WideString Result;         // a nested field's result text
   };
   std::vector<TOpenField> FFields;
+  void EndNestedField(const TOpenField& Field);
   // A text box (\shptxt, or a drawing object's \dptxbxtext) is read from
   // its bytes once the paragraph that anchors its shape has ended: in
   // reading order its paragraphs follow that one. The shape's result
@@ -895,6 +905,9 @@ void TRtfParser::FlushText() {
         FFields.back().Format = EffectiveFormat();
       }
       break;
+    case TDest::NestedFieldResult:
+      if (!FFields.empty()) FFields.back().Result += FWide;
+      break;
     case TDest::NumberingBefore:
     case TDest::NumberingAfter:
       FNumberingText += FWide;
@@ -976,6 +989,10 @@ void TRtfParser::KeepDefinedFont() {
 void TRtfParser::EndField() {
   const TOpenField Field = std::move(FFields.back());
   FFields.pop_back();
+  if (Field.Nested) {
+    EndNestedField(Field);
+    return;
+  }
   // A result that adds nothing (Word leaves a SYMBOL field's empty) is no
   // result: the instruction says what shows.
   const bool Shown = Field.HasResult && ContentLength() > Field.ResultStart;
@@ -991,6 +1008,21 @@ void TRtfParser::EndField() {
   }
   const auto [First, Last] = FieldDisplayRange(Instruction);
   if (First < Last) FDoc.AppendText(Instruction.substr(First, Last - First), Field.Format);
+}
+
+// What a field inside another's instruction shows goes into that text: its
+// result, else what its own instruction names.
+void TRtfParser::EndNestedField(const TOpenField& Field) {
+  if (FFields.empty()) return;
+  const std::u16string_view Instruction(Field.Instruction);
+  WideString Shown = Field.Result;
+  if (Shown.empty()) Shown = FieldClockText(Instruction, FieldClockNow());
+  if (Shown.empty()) {
+    const auto [First, Last] = FieldDisplayRange(Instruction);
+    Shown = Instruction.substr(First, Last - First);
+  }
+  TOpenField& Outer = FFields.back();
+  (Field.IntoResult ? Outer.Result : Outer.Instruction) += Shown;
 }
 
 // A SYMBOL field's character in the instruction's look, the face and size
@@ -1342,6 +1374,14 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
     case TRtfWord::zwnj: EmitWide(u"\u200C"); break;
     case TRtfWord::ltrmark: EmitWide(u"\u200E"); break;
     case TRtfWord::rtlmark: EmitWide(u"\u200F"); break;
+    // A footnote's mark in the text: its number, as the page numbers the
+    // notes (the note is not body text; its own mark is skipped with it).
+    case TRtfWord::chftn:
+      if (St().Dest == TDest::Normal) {
+        const AnsiString Number = IntToStr(++FFootnoteMarks);
+        EmitWide(WideString(Number.begin(), Number.end()));
+      }
+      break;
     default:
       break;
   }
@@ -1437,15 +1477,29 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
       S.Dest = TDest::ShapePicture;
       return true;
     case TRtfWord::field:
+      if (Parent == TDest::FieldInstruction || Parent == TDest::NestedFieldResult) {
+        if (FFields.empty()) return false;
+        FFields.emplace_back();
+        FFields.back().Depth = FStack.size();
+        FFields.back().Nested = true;
+        FFields.back().IntoResult = Parent == TDest::NestedFieldResult;
+        return true;
+      }
       if (Parent != TDest::Normal) return false;
       FFields.emplace_back();
       FFields.back().Depth = FStack.size();
       return true;
     case TRtfWord::fldinst:
-      if (Parent != TDest::Normal || FFields.empty() || FFields.back().Depth + 1 != FStack.size()) return false;
+      if (FFields.empty() || FFields.back().Depth + 1 != FStack.size()) return false;
+      if (Parent != TDest::Normal && !FFields.back().Nested) return false;
       S.Dest = TDest::FieldInstruction;
       return true;
     case TRtfWord::fldrslt:
+      if (!FFields.empty() && FFields.back().Nested) {
+        if (FFields.back().Depth + 1 != FStack.size()) return false;
+        S.Dest = TDest::NestedFieldResult;
+        return true;
+      }
       if (!FFields.empty() && FFields.back().Depth + 1 == FStack.size() && !FFields.back().HasResult) {
         FFields.back().HasResult = true;
         FFields.back().ResultStart = ContentLength();

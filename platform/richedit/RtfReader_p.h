@@ -44,7 +44,7 @@ namespace RtfInternal {
   W(sectd) W(sbknone) W(sbkpage) W(sbkcol) W(sbkeven) W(sbkodd)                                    \
   W(par) W(sect) W(line) W(page) W(tab) W(cell) W(row) W(nestcell) W(nestrow) W(emdash)           \
   W(endash) W(emspace) W(enspace) W(qmspace) W(bullet) W(lquote) W(rquote) W(ldblquote)           \
-  W(rdblquote) W(zwj) W(zwnj) W(ltrmark) W(rtlmark) W(rtlch) W(ltrch)                                               \
+  W(rdblquote) W(zwj) W(zwnj) W(ltrmark) W(rtlmark) W(rtlch) W(ltrch) W(chftn)                                        \
   W(wmetafile) W(emfblip) W(pngblip) W(jpegblip) W(dibitmap) W(wbitmap) W(macpict)                \
   W(pmmetafile) W(picw) W(pich) W(picwgoal) W(pichgoal) W(picscalex) W(picscaley)                 \
   W(wbmbitspixel) W(wbmplanes) W(wbmwidthbytes)

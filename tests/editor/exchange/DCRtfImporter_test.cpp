@@ -459,8 +459,15 @@ TEST(TDCRtfImporter, AFieldWithoutAResultShowsAMacroButtonsDisplayText) {
        "any case, a word without the star, the text in a group of its own"},
       {"a{\\field{\\*\\fldinst DOCVARIABLE Company}}b{\\field{\\*\\fldinst MACROBUTTON}}c", "abc",
        "another field, or a button without a name or text, shows nothing"},
-      {"{\\field{\\*\\fldinst MACROBUTTON None Outer {\\field{\\*\\fldinst MACROBUTTON None Inner}}}}", "Outer",
-       "a field inside the instruction is part of the instruction"},
+      {"{\\field{\\*\\fldinst MACROBUTTON None Outer {\\field{\\*\\fldinst MACROBUTTON None Inner}}}}", "Outer Inner",
+       "a field inside the instruction shows there what it shows"},
+      {"A:{\\field{\\*\\fldinst MACROBUTTON None {\\field{\\*\\fldinst MERGEFIELD Name}{\\fldrslt Merged}}}}:B",
+       "A:Merged:B", "a display text that is a field shows that field's result"},
+      {"A:{\\field{\\*\\fldinst MACROBUTTON None {\\field{\\*\\fldinst MERGEFIELD Name}}}}:B", "A::B",
+       "a nested field that shows nothing"},
+      {"{\\field{\\*\\fldinst MACROBUTTON None {\\field{\\*\\fldinst MACROBUTTON None "
+       "{\\field{\\*\\fldinst QUOTE x}{\\fldrslt {\\b Deep}}}}}}}",
+       "Deep", "fields nested in a nested field's instruction"},
       {"{\\field{\\*\\fldinst MACROBUTTON None Cut", "Cut", "a truncated field"},
   };
   ExpectTexts(Cases);
