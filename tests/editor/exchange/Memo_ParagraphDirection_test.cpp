@@ -7,7 +7,9 @@
 
 #include "editor/controls/DCMemo.h"
 #include "editor/exchange/DCRTFExporter.h"
+#include "platform/richedit/Layout_TestSupport.h"
 #include "platform/richedit/RtfReader.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
@@ -114,4 +116,81 @@ TEST(TCustomDCMemoParagraphDirection, LinesBeforeALineBreakTakeTheirParagraphsDi
   EXPECT_EQ(LineDirections(M), (std::vector<bool>{true, true, false, false, false}));
   const std::vector<std::pair<std::u16string, char>> Want = {{u"one|two", 'R'}, {u"three|four|five", 'L'}};
   EXPECT_EQ(RichParagraphs(Export(M, elStyles)), Want);
+}
+
+namespace {
+
+const std::u16string Arabic = u"\u0645\u0631\u062d\u0628\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645";  // مرحبا بالعالم
+
+// Plain lines, as a UTF-8 text file brings them: no line states a direction.
+void ImportPlain(TCustomDCMemo& M, const std::vector<std::u16string>& Lines) {
+  WideString Text;
+  for (const std::u16string& L : Lines) Text += L + u"\r\n";
+  Import(M, "\xEF\xBB\xBF" + UTF8Encode(Text));
+}
+
+}  // namespace
+
+// A plain line reads in its first strong letter's direction; an empty one
+// has none of its own and stays in the paragraph it stands in, whichever
+// side its neighbours read from: the rich edit reads it so.
+TEST(TCustomDCMemoParagraphDirection, AnEmptyPlainLineKeepsItsNeighboursDirection) {
+  struct {
+    const char* Why;
+    std::vector<std::u16string> Lines;
+    std::vector<std::pair<std::u16string, char>> Want;
+  } const Cases[] = {
+      {"between Arabic lines", {Arabic, u"", Arabic}, {{Arabic + u"||" + Arabic, 'R'}}},
+      {"between Latin lines", {u"one", u"", u"two"}, {{u"one||two", 'L'}}},
+      {"after Arabic, before Latin", {Arabic, u"", u"one"}, {{Arabic + u"|", 'R'}, {u"one", 'L'}}},
+      {"after Latin, before Arabic", {u"one", u"", Arabic}, {{u"one|", 'L'}, {Arabic, 'R'}}},
+      {"two empty lines in Arabic", {Arabic, u"", u"", Arabic}, {{Arabic + u"|||" + Arabic, 'R'}}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TDCMemo M(nullptr);
+    ImportPlain(M, C.Lines);
+    ASSERT_EQ(M.GetSource()->GetLineCount(), Integer(C.Lines.size()));
+    for (TExportLooks Looks : {elStyles, elCharsetsOnly}) {
+      const AnsiString Rtf = Export(M, Looks);
+      EXPECT_EQ(RichParagraphs(Rtf), C.Want) << Rtf;
+    }
+  }
+}
+
+// A plain line of two Arabic words on the page: at the right margin, the
+// first word right of the second, a blank's gap between them.
+TEST(TCustomDCMemoParagraphDirection, TwoPlainArabicWordsStandRightToLeftOnThePageWithAGap) {
+  TDCMemo M(nullptr);
+  ImportPlain(M, {Arabic});
+  const TRichDocument D = RtfRead(Export(M, elCharsetsOnly));
+  ASSERT_FALSE(D.Paragraphs().empty());
+  EXPECT_TRUE(D.Paragraphs()[0].Format->RightToLeft);
+  constexpr int Width = 640, Height = 200;
+  richtest::TCanvas C(Width, Height);
+  // 25 to 600 pixels across at 96 dpi.
+  richtest::PageThrough(D, TRect{375, 375, 9000, 2800}, C.Dc(), /*Render=*/true);
+  const TRect Ink = C.Ink();
+  ASSERT_GT(Ink.Right, Ink.Left);
+  EXPECT_GT(Ink.Right, 590) << "the line stands at the right margin";
+  EXPECT_LE(Ink.Right, 600);
+  // The columns with ink, and the blank columns between the two words.
+  std::vector<bool> Inked(std::size_t(Width), false);
+  for (int X = Ink.Left; X < Ink.Right; ++X)
+    for (int Y = Ink.Top; Y < Ink.Bottom && !Inked[std::size_t(X)]; ++Y)
+      Inked[std::size_t(X)] = GetPixel(C.Dc(), X, Y) != RGB(255, 255, 255);
+  int GapFrom = -1, GapTo = -1, Widest = 0;
+  for (int X = Ink.Left; X < Ink.Right;) {
+    if (Inked[std::size_t(X)]) {
+      ++X;
+      continue;
+    }
+    int E = X;
+    while (E < Ink.Right && !Inked[std::size_t(E)]) ++E;
+    if (E - X > Widest) Widest = E - X, GapFrom = X, GapTo = E;
+    X = E;
+  }
+  ASSERT_GE(Widest, 2) << "no gap between the words";
+  // The first word (مرحبا) is the narrower one: it stands right of the gap.
+  EXPECT_LT(Ink.Right - GapTo, GapFrom - Ink.Left) << "the first word stands at the right";
 }
