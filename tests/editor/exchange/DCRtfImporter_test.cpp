@@ -109,6 +109,8 @@ TEST(TDCRtfImporter, TextComesOutAsTheDocumentMeansIt) {
       {"{\\rtf1 {\\uc0\\u8364 a}\\u8364 bc}", "\x80" "a\x80" "c", "\\uc holds for its group only"},
       {"{\\rtf1 {\\header H}{\\footerr F}b{\\footnote N}{\\annotation A}{\\info{\\doccomm C}}c}", "bc",
        "page furniture, notes and document information are not body text"},
+      {"{\\rtf1 a{\\super\\chftn{\\footnote{\\super\\chftn} N}} b{\\super\\chftn}{\\footnote M}c}", "a1 b2c",
+       "a footnote's mark shows its number, its note does not show"},
       {"{\\rtf1 {\\field{\\fldinst HYPERLINK x}{\\fldrslt link}} {\\field{\\*\\fldinst{ HYPERLINK y}}{\\fldrslt{\\ul two}}}}",
        "link two", "a field keeps its result, never its instruction"},
       {"{\\rtf1 a\\nestcell b}", "a\tb", "a nested table's cells are separated"},

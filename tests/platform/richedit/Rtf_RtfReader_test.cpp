@@ -59,6 +59,8 @@ TEST(RtfReader, CharacterFormatsFollowGroupsAndToggles) {
        "sizes outside the range read as the default or the largest"},
       {R"({\rtf1 a{\*\unknown x}{\info{\title t}}{\header h}b{\footnote f}{\*\bkmkstart m}c})",
        "abc¶", "ignorable and skipped destinations leave no text"},
+      {R"({\rtf1 a{\super\chftn{\footnote{\super\chftn} N}} b{\super\chftn}{\footnote M}c})", "a|<sup>1| b|<sup>2|c¶",
+       "a footnote's mark shows its number, raised as it is written; its note does not show"},
       {R"({\rtf1 {\field{\*\fldinst HYPERLINK "http://x"}{\fldrslt {\ul link}}}})",
        "<u=1>link|¶", "a field keeps its result"},
       {R"({\rtf1{\uldb Topic}{\v target>main}})", "<u=3>Topic|<v>target>main|¶",
