@@ -206,3 +206,15 @@ TEST(SheetScripts, VietnameseAndTheNonBreakingHyphenArriveWhole) {
   }
   if (!Gnumeric) GTEST_SKIP() << "ssconvert (gnumeric) is not installed: the files were not read back by it";
 }
+
+// A line longer than a cell holds keeps what fits; the warning says the
+// rest was cut off (nothing was replaced), and the workbook reads back.
+TEST(SheetScripts, ALineLongerThanACellIsCutAndTheWarningSaysSo) {
+  // At one point the line stays one line on the page: 300 letters.
+  const std::string Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs2 " + std::string(300, 'x') + "\\par}";
+  const TRun Xls = Convert(Rtf, "longline", "xls");
+  EXPECT_EQ(Xls.Error, "convert-harness: 45 characters did not fit into their XLS cells and were cut off.\n");
+  const std::string XlsRead = RunSheetReader("xls", Xls.File);
+  EXPECT_NE(XlsRead.find(" L " + std::string(255, 'x') + "|"), std::string::npos) << XlsRead;
+  std::remove(Xls.File.c_str());
+}
