@@ -201,6 +201,26 @@ TEST_F(LookupLetterCaseTest, FixedListsTakeTheirItemsIgnoringCaseAsTheCodePageDo
   }
 }
 
+// The first keys a fixed list gets after taking the focus (its inner
+// window made meanwhile) are searched as later ones: a double-byte
+// character whole, never its lead byte alone, which begins many items.
+TEST_F(LookupLetterCaseTest, AFixedListJustFocusedSearchesADoubleByteCharacterWhole) {
+  TAnsiCodePageOverride Acp(932);
+  ASSERT_EQ(Fixed->GetProperties()->GetDropDownListStyle(), lsFixedList);
+  Fixed->GetProperties()->SetImmediateDropDown(false);
+  SetItems(Fixed->GetProperties(), LetterCases[5]);
+  Fixed->SetItemIndex(0);
+  Focus(Fixed);
+  D().TypeUnicode(u"ヂ");
+  Pump();
+  EXPECT_EQ(U(Fixed->GetWideText()), "Other") << "no item begins with ヂ";
+  EXPECT_EQ(Fixed->GetItemIndex(), 0);
+  D().TypeUnicode(u"ア");
+  Pump();
+  EXPECT_EQ(U(Fixed->GetWideText()), U(u"アジア"));
+  EXPECT_EQ(Fixed->GetItemIndex(), 1);
+}
+
 // A descendant's override of the published one-argument form is what the
 // editor asks when it judges a text for a fixed list.
 class TOnlyFirstItem : public TcxComboBoxProperties {
