@@ -836,6 +836,9 @@ void TcxContainer::WndProc(TMessage& Message) {
     case CN_KEYUP:
     case CN_CHAR:
       if (FInnerControl && FInnerControl->HandleAllocated()) {
+        // The editor hears the key it hands on, also when the inner window
+        // was made after it took the focus.
+        EnsureInnerHook();
         Message.Result = SendMessageA(FInnerControl->Handle(), Message.Msg, Message.WParam, Message.LParam);
         return;
       }

@@ -186,11 +186,15 @@ void TcxCustomImageComboBoxProperties::GetDescriptionAndImage(const Variant& AVa
   }
 }
 
-bool TcxCustomImageComboBoxProperties::FindLookupItem(const AnsiString& AText, const WideString& AChars) const {
+bool TcxCustomImageComboBoxProperties::FindLookupItemChars(const AnsiString& AText,
+                                                           const WideString& AChars) const {
   if (!FShowDescriptions) return false;
+  // A description is ANSI text: a text of characters the code page lacks
+  // is none of them, whatever its '?' read.
+  const bool AnsiText = AChars == AnsiToWide(AText);
   for (Integer I = 0; I < FItems->Count(); ++I) {
     const AnsiString& Description = FItems->Item(I)->GetDescription();
-    if (SameText(Description, AText) && cxSameCharsIgnoringCase(AnsiToWide(Description), AChars)) return true;
+    if (AnsiText && EqualStrings(Description, AText, false)) return true;
   }
   return false;
 }

@@ -87,7 +87,7 @@ public:
   // What the editor shows for a value: the item's, else the defaults.
   void GetDescriptionAndImage(const Variant& AValue, AnsiString& ADescription, Integer& AImageIndex) const;
 
-  bool FindLookupItem(const AnsiString& AText, const WideString& AChars) const override;
+  bool FindLookupItemChars(const AnsiString& AText, const WideString& AChars) const override;
   int GetEditValueFormatFlags() const override { return 0; }
   bool UsesProviderFormat(bool) const override { return false; }
   bool CanCompareEditValues() const override { return true; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include "controls/base/cxGraphics.h"
 #include "fields/base/cxEditConsts.h"
 #include "fields/lists/cxContainerAccess.h"
@@ -38,7 +39,10 @@ bool SameTextValue(const Variant& A, const Variant& B) {
   return Chars(A) == Chars(B);
 }
 
-bool EqualText(const AnsiString& A, const AnsiString& B) { return SameText(A, B); }
+// Letter case aside as the code page has it (é/É under 1252, я/Я under
+// 1251); the trail byte of a double-byte character is never taken for a
+// letter.
+bool EqualText(const AnsiString& A, const AnsiString& B) { return EqualStrings(A, B, false); }
 
 AnsiString ApplyCharCase(const AnsiString& S, TEditCharCase C) {
   if (C == ecUpperCase) return UpperCase(S);
@@ -173,6 +177,21 @@ void TcxCustomInnerTextEdit::CharDone(const TcxCustomInnerTextEditPrevState& ASt
   const Integer S = FSavedSelStart, L = FSavedSelLength;
   if (FImeCharCount > 0) --FImeCharCount;
   if (FOwnerEdit) FOwnerEdit->InnerWmChar(AState, AImeBefore, AConsumed, S, L);
+}
+
+void TcxCustomInnerTextEdit::ExpectImeChar(WPARAM AChar) {
+  if ((AChar >> 8) & 0xFF) {
+    FImeCharCount = 2;
+    FImePendingByte = char(AChar & 0xFF);
+  } else {
+    FImeCharCount = 1;
+  }
+  FSavedSelStart = GetSelStart();
+  FSavedSelLength = GetSelLength();
+}
+
+void TcxCustomInnerTextEdit::ImeByteArrived() {
+  if (FImeCharCount > 0) --FImeCharCount;
 }
 
 void TcxCustomInnerTextEdit::SetAlignment(TAlignment Value) {
@@ -405,6 +424,71 @@ LRESULT EditKeysDialogCode(const TcxCustomTextEdit* AEdit) {
 }
 }  // namespace
 
+int TcxCustomInnerTextEdit::CharRoom() {
+  const int Max = GetMaxLength();
+  if (Max <= 0 || !HandleAllocated()) return -1;
+  const WideString Text = GetWideText();
+  const int AnsiSize = AnsiLengthOf(Text);
+  const int SelS = std::clamp<int>(GetSelStart(), 0, AnsiSize);
+  const int SelL = std::clamp<int>(GetSelLength(), 0, AnsiSize - SelS);
+  const size_t Selected = WideIndexOfAnsi(Text, SelS + SelL) - WideIndexOfAnsi(Text, SelS);
+  return std::max(0, Max - int(Text.size() - Selected));
+}
+
+bool TcxCustomInnerTextEdit::HasRoomFor(size_t AUnits) {
+  const int Room = CharRoom();
+  return Room < 0 || AUnits <= size_t(Room);
+}
+
+void TcxCustomInnerTextEdit::DefaultHandler(TMessage& Message) {
+  switch (Message.Msg) {
+    case WM_CHAR: {
+      // The trail byte of a double-byte character follows its lead byte.
+      if (const TTrail Trail = std::exchange(FTrail, TTrail::None); Trail != TTrail::None && FImeCharCount == 1) {
+        if (Trail == TTrail::Drop) return;
+        break;
+      }
+      const Byte C = Byte(Message.WParam);
+      const bool Control = C < 0x20 || C == 0x7F;
+      // Only a multi-line edit takes Tab and Enter, which it makes a line break.
+      const bool Multi = (GetWindowLongA(Handle(), GWL_STYLE) & ES_MULTILINE) != 0;
+      if (Control && !(Multi && (C == '\t' || C == '\r' || C == '\n'))) break;
+      const bool Lead = FImeCharCount == 2;
+      if (!HasRoomFor(C == '\r' || C == '\n' ? 2 : 1)) {
+        if (Lead) FTrail = TTrail::Drop;
+        Message.Result = 0;
+        return;
+      }
+      if (Lead) FTrail = TTrail::Take;
+      break;
+    }
+    case WM_UNICHAR:
+      if (Message.WParam >= 0x20 && Message.WParam != 0x7F && Message.WParam != UNICODE_NOCHAR &&
+          Message.WParam <= 0x10FFFF && !HasRoomFor(Message.WParam > 0xFFFF ? 2 : 1)) {
+        Message.Result = TRUE;
+        return;
+      }
+      break;
+    case EM_REPLACESEL: {
+      const int Room = Message.LParam ? CharRoom() : -1;
+      if (Room < 0) break;
+      const AnsiString Cut = CutTo(AnsiString(reinterpret_cast<const char*>(Message.LParam)), Room);
+      TMessage Kept = Message;
+      Kept.LParam = LPARAM(Cut.c_str());
+      TCustomEdit::DefaultHandler(Kept);
+      Message.Result = Kept.Result;
+      return;
+    }
+    case EM_LIMITTEXT:
+      // Room for as many double-byte characters: the characters are
+      // counted above.
+      if (Message.WParam > 0) Message.WParam = std::min<WPARAM>(Message.WParam, 0x3FFFFFFF) * 2;
+      break;
+    default: break;
+  }
+  TCustomEdit::DefaultHandler(Message);
+}
+
 void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
   TcxCustomTextEdit* O = FOwnerEdit;
   switch (Message.Msg) {
@@ -429,19 +513,10 @@ void TcxCustomInnerTextEdit::Dispatch(TMessage& Message) {
       TCustomEdit::Dispatch(Message);
       ResetMargins();
       return;
-    case WM_IME_CHAR: {
-      const WPARAM C = Message.WParam;
-      if ((C >> 8) & 0xFF) {
-        FImeCharCount = 2;
-        FImePendingByte = char(C & 0xFF);
-      } else {
-        FImeCharCount = 1;
-      }
-      FSavedSelStart = GetSelStart();
-      FSavedSelLength = GetSelLength();
+    case WM_IME_CHAR:
+      ExpectImeChar(Message.WParam);
       TCustomEdit::Dispatch(Message);
       return;
-    }
     case WM_IME_COMPOSITION:
       if (O && !O->AllowsEditing()) return;
       TCustomEdit::Dispatch(Message);
@@ -739,10 +814,21 @@ void TcxCustomTextEditProperties::FormatChanged() {
   FInFormatChange = false;
 }
 
-bool TcxCustomTextEditProperties::FindLookupItem(const AnsiString& AText, const WideString& AChars) const {
-  for (Integer I = 0; I < FLookupItems->GetCount(); ++I)
-    if (EqualText((*FLookupItems)[I], AText) && cxSameCharsIgnoringCase(FLookupItems->GetWide(I), AChars))
+bool TcxCustomTextEditProperties::FindLookupItem(const AnsiString& AText) const {
+  // The checked text's characters belong to AText only while their ANSI
+  // form is AText (an override may ask about another text).
+  if (FCheckedChars && WideToAnsi(*FCheckedChars) == AText) return FindLookupItemChars(AText, *FCheckedChars);
+  return FindLookupItemChars(AText, AnsiToWide(AText));
+}
+
+bool TcxCustomTextEditProperties::FindLookupItemChars(const AnsiString& AText, const WideString& AChars) const {
+  const bool AnsiText = AChars == AnsiToWide(AText);
+  for (Integer I = 0; I < FLookupItems->GetCount(); ++I) {
+    const AnsiString Item = (*FLookupItems)[I];
+    const WideString Chars = FLookupItems->GetWide(I);
+    if (AnsiText && Chars == AnsiToWide(Item) ? EqualText(Item, AText) : cxSameCharsIgnoringCase(Chars, AChars))
       return true;
+  }
   return false;
 }
 
@@ -829,8 +915,19 @@ void TcxCustomTextEditProperties::DisplayTextTransform(AnsiString& AText) const 
 bool TcxCustomTextEditProperties::IsDisplayValueValid(Variant& ADisplayValue, bool) {
   AnsiString S = VarToStr(ADisplayValue);
   const int Style = GetEditingStyle();
-  if (!S.empty() && (Style == 1 || Style == 2) && UsesLookupItems() && !FindLookupItem(S, VarToWideStr(ADisplayValue)))
-    return false;
+  if (!S.empty() && (Style == 1 || Style == 2) && UsesLookupItems()) {
+    const WideString Chars = VarToWideStr(ADisplayValue);
+    const WideString* Saved = std::exchange(FCheckedChars, &Chars);
+    bool Found = false;
+    try {
+      Found = FindLookupItem(S);
+    } catch (...) {
+      FCheckedChars = Saved;
+      throw;
+    }
+    FCheckedChars = Saved;
+    if (!Found) return false;
+  }
   ADisplayValue = ApplyCharCase(ADisplayValue, FCharCase);
   return true;
 }
@@ -1005,9 +1102,7 @@ int TcxCustomTextEditLookupData::GetItemCount() const {
 }
 
 bool TcxCustomTextEditLookupData::HasItemText(const AnsiString& AText) const {
-  for (int I = 0; I < GetItemCount(); ++I)
-    if (EqualText(GetItemText(I), AText)) return true;
-  return false;
+  return HasItemChars(AText, AnsiToWide(AText));
 }
 
 bool TcxCustomTextEditLookupData::HasItemChars(const AnsiString& AText, const WideString& AChars) const {
@@ -1594,7 +1689,7 @@ void TcxCustomTextEdit::UpdateEditValueFromDisplay() {
 
 void TcxCustomTextEdit::ApplyDisplayValue(const Variant& ADisplayValue) {
   if (ActiveTextProperties()->GetEditingStyle() == 0 && UsesLookup() && ActiveTextProperties()->GetLookupItems()->GetCount() > 0 &&
-      !FLookupData->HasItemText(VarToStr(ADisplayValue)))
+      !FLookupData->HasItemChars(VarToStr(ADisplayValue), VarToWideStr(ADisplayValue)))
     DoOnNewLookupDisplayText(VarToStr(ADisplayValue));
   // The typed text becomes the edit value.
   SaveModified();
@@ -1801,6 +1896,19 @@ void TcxCustomTextEdit::PasteFromClipboard() {
 // Messages of the editor's own window.
 void TcxCustomTextEdit::Dispatch(TMessage& Message) {
   switch (Message.Msg) {
+    // While the inner edit has no window the characters come here: a
+    // double-byte one arrives as its two bytes, and the search made on its
+    // lead byte takes the trail byte the inner edit is told of.
+    case WM_IME_CHAR:
+      if (FInnerEdit) FInnerEdit->ExpectImeChar(Message.WParam);
+      TcxCustomEdit::Dispatch(Message);
+      return;
+    case WM_CHAR: {
+      TcxObjectLinkGuard Alive(this);
+      TcxCustomEdit::Dispatch(Message);
+      if (Alive.Alive() && FInnerEdit) FInnerEdit->ImeByteArrived();
+      return;
+    }
     case WM_UNICHAR:
       // The focus rests here while the inner edit is hidden.
       if (!HandleUniChar(Message, /*AOwnWindow=*/true)) TcxCustomEdit::Dispatch(Message);
@@ -2005,6 +2113,9 @@ bool TcxCustomTextEdit::SearchTypedWideChar(const WideString& AChar) {
   }
   RefreshDisplayValue();
   LockClick(false);
+  // The character is in, as after a typed byte: later changes of the text
+  // (a paste) find their item again.
+  FLookupTextLocked = false;
   if (FLookupData->KeyIndex() != OldKey) {
     SetModifiedAfterEnter(true);
     Click();

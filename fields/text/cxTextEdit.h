@@ -56,6 +56,11 @@ public:
   void SafelySetFocus() override;
   // The character index at the caret, by bisection over EM_POSFROMCHAR.
   int CaretIndex();
+  // A double-byte IME character (lead byte high) or a single-byte one is
+  // on its way as WM_CHAR bytes: the selection is held for it.
+  void ExpectImeChar(WPARAM AChar);
+  // One of its bytes arrived elsewhere (at the editor's own window).
+  void ImeByteArrived();
   // After a character: one IME byte fewer to come; the editor hears it.
   void CharDone(const struct TcxCustomInnerTextEditPrevState& AState, int AImeBefore, bool AConsumed);
   // The text handed to the window's own procedure (no owner handling).
@@ -88,6 +93,10 @@ protected:
   // The owner's popup-menu shortcuts before anything else.
   void WndProc(TMessage& Message) override;
   void Dispatch(TMessage& Message) override;
+  // The maximum length counts characters on every road into the window
+  // (typed, typed whole, replaced from code), as a paste counts them; the
+  // window's own limit counts bytes and is kept out of the way.
+  void DefaultHandler(TMessage& Message) override;
   virtual void ResetMargins();
   // The mouse came over the edit or left it (AControl: the control the
   // message names); leaving makes the owner look at the cursor again.
@@ -104,12 +113,20 @@ protected:
 
 private:
   void ApplyPasswordChar();
+  // Whether AUnits more characters (UTF-16 units) fit in place of the
+  // selection; always without a maximum length.
+  bool HasRoomFor(size_t AUnits);
+  // How many characters fit in place of the selection, -1 for any number.
+  int CharRoom();
   TcxCustomTextEdit* FOwnerEdit;
   TAlignment FTextAlignment = taLeftJustify;
   TcxEditEchoMode FEchoMode = eemNormal;
   char FEchoChar = '\0';
   int FImeCharCount = 0;
   char FImePendingByte = '\0';
+  // What the window does with the trail byte of a double-byte character
+  // whose lead byte the maximum length judged.
+  enum class TTrail { None, Take, Drop } FTrail = TTrail::None;
   Integer FSavedSelStart = 0;
   Integer FSavedSelLength = 0;
   int FBoundsLockCount = 0;
@@ -217,10 +234,17 @@ public:
   // The range of a numeric kind: "Value out of bounds".
   virtual void CheckRange(const Variant& ADisplayValue, bool& AError, AnsiString& AErrorText, TcxCustomEdit* AEdit);
   virtual void GetNullDisplayValue(Variant& AValue) const { AValue = Variant(AnsiString()); }
-  // Whether a text is one of the items, ignoring case: by its ANSI form
-  // and by its characters, so that characters the code page lacks never
-  // match another item whose ANSI form reads the same '?'.
-  virtual bool FindLookupItem(const AnsiString& AText, const WideString& AChars) const;
+  // Whether a text is one of the items, ignoring case as the code page
+  // does. The editor asks this form; it goes on to FindLookupItemChars with
+  // the characters of the text being checked (those the code page lacks
+  // included), or with AText's own characters when it is asked about
+  // another text.
+  virtual bool FindLookupItem(const AnsiString& AText) const;
+  // The same by the text's characters: an ANSI text against an ANSI item
+  // compares their upper-case ANSI forms, anything else the characters, so
+  // that characters the code page lacks never match another item whose ANSI
+  // form reads the same '?'.
+  virtual bool FindLookupItemChars(const AnsiString& AText, const WideString& AChars) const;
   // The lookup data an editor of these properties makes.
   virtual TcxTextEditLookupDataClass GetLookupDataClass() const;
   virtual AnsiString GetDefaultDisplayFormat() const { return AnsiString(); }
@@ -291,6 +315,8 @@ private:
   bool FImmediateUpdateText = false;
   bool FIncrementalSearch = true;
   std::unique_ptr<TWideLinesStringList> FLookupItems;
+  // The characters of the text IsDisplayValueValid hands to FindLookupItem.
+  const WideString* FCheckedChars = nullptr;
   Integer FMaxLength = 0;
   double FMaxValue = 0, FMinValue = 0;
   bool FLookupEditMode = false;
@@ -328,6 +354,7 @@ public:
   // first item: AText takes the item's spelling of the prefix, ATail the
   // rest of the item; the item found becomes the key.
   bool LocateWideText(WideString& AText, WideString& ATail);
+  // An item equal to the text ignoring case (the text's own characters).
   bool HasItemText(const AnsiString& AText) const;
   // An item equal to the text ignoring case, compared as the searches do.
   bool HasItemChars(const AnsiString& AText, const WideString& AChars) const;

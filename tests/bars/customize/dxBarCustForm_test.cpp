@@ -502,6 +502,54 @@ TEST_F(CustFormTest, EveryPlaceThatShowsAToolbarsNameShowsItsCharacters) {
   }
 }
 
+// A toolbar's entry in the toolbars popup is measured in its name's
+// characters: a Chinese name under the Western code page (whose ANSI form
+// is narrow question marks) shows all its ink when its entry makes the
+// popup's width, as much as in a popup another entry makes wider.
+TEST_F(CustFormTest, AToolbarEntryIsMeasuredWideEnoughForItsInk) {
+  TAnsiCodePageOverride Acp(1252);
+  const char16_t* const Name = u"中文工具栏的名字很长很长";
+  TdxDockControl* Site = dynamic_cast<TdxBarControl*>(Window())->DockControl();
+  ASSERT_NE(Site, nullptr);
+  const TPoint Empty = Site->ClientToScreen({Site->ClientWidth() - 5, Site->ClientHeight() / 2});
+  ASSERT_EQ(WindowFromPoint(Empty), Site->Handle()) << "a part of the site no bar covers";
+  TdxBar* Named = M->Bars()->Add();
+  Named->SetWideCaption(Name);
+  // The columns of the named entry that hold ink: from its first to its last.
+  const auto InkSpan = [&](int& AEntryWidth) {
+    Wait(600);  // not a double click with the last opening
+    HeadlessDisplay().Click(Empty.X, Empty.Y, TInputButton::Right);
+    Wait(300);
+    TCustomdxBarControl* Popup = GetActiveBarControl();
+    EXPECT_NE(Popup, nullptr) << "the toolbars popup is open";
+    if (!Popup) return -1;
+    const TRect R = Popup->ItemLinks()->GetItem(1)->GetItemRect();
+    AEntryWidth = R.Width();
+    const COLORREF Paper = sxtest::PixelAt(Popup, R.Right - 2, R.Bottom - 2);
+    int First = -1, Last = -1;
+    for (Integer X = R.Left; X < R.Right; ++X)
+      for (Integer Y = R.Top; Y < R.Bottom; ++Y)
+        if (sxtest::PixelAt(Popup, X, Y) != Paper) {
+          if (First < 0) First = X;
+          Last = X;
+          break;
+        }
+    while (GetActiveBarControl()) {
+      sxtest::Key(VK_ESCAPE);
+      Settle();
+    }
+    return First < 0 ? 0 : Last - First + 1;
+  };
+  int OwnWidth = 0, WideWidth = 0;
+  const int Own = InkSpan(OwnWidth);
+  TdxBar* Wider = M->Bars()->Add();
+  Wider->SetCaption(AnsiString(120, 'W'));
+  const int Whole = InkSpan(WideWidth);
+  ASSERT_GT(WideWidth, OwnWidth) << "the second popup is wider";
+  EXPECT_GT(Whole, 12 * 8) << "the characters are drawn, not their question marks";
+  EXPECT_EQ(Own, Whole) << "the entry the name makes wide shows all of its ink";
+}
+
 TEST_F(CustFormTest, BarsAndOptionsChangedByTheProgramShowInTheOpenForm) {
   TdxBar* Second = M->Bars()->Add();
   Second->SetCaption("Second");

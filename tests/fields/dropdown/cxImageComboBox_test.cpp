@@ -146,9 +146,9 @@ TEST_F(ImageComboTest, WithoutDescriptionsOnlyTheCentredImageShows) {
   EXPECT_TRUE(V->Text.empty());
   const int TextLeft = V->ClientRect.Left + 2, TextRight = V->ClientRect.Right - 2;
   EXPECT_NEAR((V->ImageRect.Left + V->ImageRect.Right) / 2, (TextLeft + TextRight) / 2, 1);
-  EXPECT_FALSE(P->FindLookupItem("Red", u"Red"));
+  EXPECT_FALSE(P->FindLookupItem("Red"));
   P->SetShowDescriptions(true);
-  EXPECT_TRUE(P->FindLookupItem("red", u"red")) << "descriptions are found ignoring case";
+  EXPECT_TRUE(P->FindLookupItem("red")) << "descriptions are found ignoring case";
 }
 
 TEST_F(ImageComboTest, TheImageSitsOnTheSideImageAlignNames) {

@@ -190,6 +190,48 @@ TEST_F(ClipboardCharsTest, APasteIsCutAtMaxLengthInWholeCharacters) {
   }
 }
 
+// The maximum length counts characters on every road into the editor:
+// typed (a double-byte character arrives as two bytes), pasted, and put in
+// place of the selection from code all keep the same characters.
+TEST_F(ClipboardCharsTest, TypedPastedAndCodeTextCountMaxLengthAlike) {
+  const struct {
+    UINT CodePage;
+    const char16_t *Entered, *Want;
+  } Cases[] = {
+      {932, u"日本語です", u"日本語"}, {932, u"日aｱbc", u"日aｱ"}, {936, u"中文字体", u"中文字"},
+      {1252, u"Café au lait", u"Caf"}, {1252, u"Привет", u"При"},   {1251, u"Мир😀", u"Мир"},
+  };
+  enum TRoad { Typed, Pasted, FromCode };
+  const char* const RoadNames[] = {"typed", "pasted", "from code"};
+  for (const auto& C : Cases) {
+    TAnsiCodePageOverride Acp(C.CodePage);
+    for (const char* Kind : {"TextLeft", "Memo"})
+      for (const TRoad Road : {Typed, Pasted, FromCode}) {
+        SCOPED_TRACE(std::to_string(C.CodePage) + " " + Kind + " " + RoadNames[Road] + " " + Shown(C.Entered));
+        TcxCustomTextEdit* E = Prepare({Kind, nullptr, 3, true}, Scripts[0]);
+        Focus(E);
+        Select(E, 0, 0);
+        if (Road == Typed) {
+          sxtest::TypeChars(C.Entered);
+          Pump();
+        } else if (Road == Pasted) {
+          ASSERT_TRUE(sxtest::PutUnicodeText(C.Entered));
+          Press('V');
+        } else {
+          E->InnerTextEdit()->SetSelText(WideToAnsi(C.Entered));
+          Pump();
+        }
+        const WideString Want = Road == FromCode ? AnsiToWide(WideToAnsi(C.Want)) : WideString(C.Want);
+        EXPECT_EQ(Shown(E->GetWideText()), Shown(Want));
+        EXPECT_EQ(E->GetText(), WideToAnsi(E->GetWideText())) << "the ANSI text ends on a whole character";
+        // At the maximum a further character is refused, whatever its bytes.
+        sxtest::TypeChars(u"語x");
+        Pump();
+        EXPECT_EQ(Shown(E->GetWideText()), Shown(Want));
+      }
+  }
+}
+
 // A fixed list takes a pasted text only when it is one of its items by its
 // characters, as a typed text is: another word whose ANSI form reads the
 // same question marks as an item is no item.
