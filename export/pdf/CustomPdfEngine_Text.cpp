@@ -274,21 +274,31 @@ TgtPDFFont* TgtCustomPDFEngine::FontOfFace(const TFontInstance* Face, const TFon
 namespace {
 // Per logical unit, how far it advances (thousandths of an em) when the
 // layout gave the run a width of its own: simple text takes the layout's
-// advances as they are; shaped text keeps its shaped advances, so joined
-// letters and clusters stay whole, and the blanks take up what the two
-// widths differ by (at least nothing).
+// advances as they are. Shaped text keeps its joined letters and clusters
+// whole: each blank (or tab) stands where the layout put it, as wide as the
+// page draws it, and each word between blanks spreads its shaped advances
+// over the width the layout gave it. A face that draws a word wider than
+// the layout measured it thus never eats the blank after it.
 std::vector<double> LayoutAdvances(const WideString& Text, const TShapedText& Shaped, const std::vector<double>& Given) {
   if (Shaped.Simple) return Given;
   std::vector<double> Units = LogicalAdvances(Shaped, Text.size());
-  double Diff = 0;
-  std::size_t Blanks = 0;
-  for (std::size_t I = 0; I < Units.size(); ++I) {
-    Diff += Given[I] - Units[I];
-    if (Text[I] == u' ' || Text[I] == 0xA0) ++Blanks;
+  auto Blank = [&](std::size_t I) { return Text[I] == u' ' || Text[I] == 0xA0 || Text[I] < 0x20; };
+  for (std::size_t From = 0; From < Units.size();) {
+    if (Blank(From)) {
+      Units[From] = Given[From];
+      ++From;
+      continue;
+    }
+    std::size_t To = From;
+    double Mine = 0, Theirs = 0;
+    for (; To < Units.size() && !Blank(To); ++To) {
+      Mine += Units[To];
+      Theirs += Given[To];
+    }
+    if (Mine > 0 && Theirs > 0)
+      for (std::size_t I = From; I < To; ++I) Units[I] *= Theirs / Mine;
+    From = To;
   }
-  if (Blanks)
-    for (std::size_t I = 0; I < Units.size(); ++I)
-      if (Text[I] == u' ' || Text[I] == 0xA0) Units[I] = std::max(0.0, Units[I] + Diff / double(Blanks));
   return Units;
 }
 }  // namespace
