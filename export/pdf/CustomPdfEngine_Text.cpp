@@ -218,11 +218,11 @@ std::vector<std::u16string> ClusterReadings(const TgtPDFFont& F, const WideStrin
 // before the letter or parted the word at it; an actual text over the
 // letter and its marks together would start at the first mark's origin,
 // inside the letter, and part the word there. Glyphs of other clusters have
-// none.
+// none; a left-to-right run has none at all (an empty list).
 std::vector<std::optional<std::u16string>> ClusterActualTexts(const TShapedText& Shaped, const WideString& Text,
                                                               const TShapedRun& Run) {
+  if (!Run.RightToLeft) return {};
   std::vector<std::optional<std::u16string>> Out(Run.EndGlyph - Run.FirstGlyph);
-  if (!Run.RightToLeft) return Out;
   for (const TGlyphCluster& C : GlyphClusters(Shaped, Text.size())) {
     if (C.EndGlyph <= C.FirstGlyph + 1 || C.FirstGlyph < Run.FirstGlyph || C.EndGlyph > Run.EndGlyph ||
         C.EndUnit <= C.FirstUnit || C.EndUnit > Text.size() || Text[C.FirstUnit] < 0x20)
@@ -461,7 +461,8 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
       // through an actual text: the blank's own Unicode entry stays a blank.
       const char32_t First = CharAt(Text, G.Cluster);
       const bool Joiner = Gid && (First == 0x200C || First == 0x200D) && Gid == F->GlyphOf(U' ');
-      const std::optional<std::u16string>& Reads = Actual[K - Run.FirstGlyph];
+      static const std::optional<std::u16string> None;
+      const std::optional<std::u16string>& Reads = Actual.empty() ? None : Actual[K - Run.FirstGlyph];
       if (Reads && !Span) {
         Show();
         AnsiString Hex;
