@@ -274,6 +274,13 @@ void TgtMetafileProcessor::JoinStretch(const std::vector<TLinePiece>& Pieces, st
   // code page in one character set stay the items they always were.
   if (!Lossy && !Charsets) return;
   TgtTextItem& Into = *Items.front();
+  // The joined text reads in the direction of its line, not of its first
+  // piece: a left-to-right line may open with a Hebrew word. The line's
+  // direction shows in where its pieces stand: its first piece in reading
+  // order stands at its left in a left-to-right line, at its right in a
+  // right-to-left one.
+  const TLinePiece &Opening = Pieces[Stretch.front()], &Closing = Pieces[Stretch.back()];
+  Into.RightToLeft = Opening.Left + Opening.Right > Closing.Left + Closing.Right;
   WideString Text = Into.Lines.Get(0);
   for (std::size_t K = 1; K < Items.size(); ++K) {
     const TgtTextItem& Piece = *Items[K];

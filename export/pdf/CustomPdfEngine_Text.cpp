@@ -209,6 +209,34 @@ std::vector<std::u16string> ClusterReadings(const TgtPDFFont& F, const WideStrin
   return Readings;
 }
 
+// What the glyphs of a right-to-left run's clusters of several glyphs (a
+// letter and its marks) read as, through actual texts: the letter, the
+// cluster's widest glyph, reads as the whole cluster in visual order (as
+// readers take a right-to-left line, see ClusterReadings), over exactly its
+// own box; the marks read as nothing. A reader places a mark by its origin,
+// which stands inside the letter's box, and took it for the character
+// before the letter or parted the word at it; an actual text over the
+// letter and its marks together would start at the first mark's origin,
+// inside the letter, and part the word there. Glyphs of other clusters have
+// none; a left-to-right run has none at all (an empty list).
+std::vector<std::optional<std::u16string>> ClusterActualTexts(const TShapedText& Shaped, const WideString& Text,
+                                                              const TShapedRun& Run) {
+  if (!Run.RightToLeft) return {};
+  std::vector<std::optional<std::u16string>> Out(Run.EndGlyph - Run.FirstGlyph);
+  for (const TGlyphCluster& C : GlyphClusters(Shaped, Text.size())) {
+    if (C.EndGlyph <= C.FirstGlyph + 1 || C.FirstGlyph < Run.FirstGlyph || C.EndGlyph > Run.EndGlyph ||
+        C.EndUnit <= C.FirstUnit || C.EndUnit > Text.size() || Text[C.FirstUnit] < 0x20)
+      continue;
+    std::size_t Widest = C.FirstGlyph;
+    for (std::size_t K = C.FirstGlyph; K < C.EndGlyph; ++K) {
+      Out[K - Run.FirstGlyph] = std::u16string();
+      if (Shaped.Glyphs[K].Advance > Shaped.Glyphs[Widest].Advance) Widest = K;
+    }
+    Out[Widest - Run.FirstGlyph] = VisualOrder(Text.substr(C.FirstUnit, C.EndUnit - C.FirstUnit));
+  }
+  return Out;
+}
+
 // The readings of the text's glyphs, cluster by cluster: a cluster's are
 // built when its first glyph is asked for and serve the rest of it.
 class TGlyphReadings {
@@ -274,21 +302,44 @@ TgtPDFFont* TgtCustomPDFEngine::FontOfFace(const TFontInstance* Face, const TFon
 namespace {
 // Per logical unit, how far it advances (thousandths of an em) when the
 // layout gave the run a width of its own: simple text takes the layout's
-// advances as they are; shaped text keeps its shaped advances, so joined
-// letters and clusters stay whole, and the blanks take up what the two
-// widths differ by (at least nothing).
+// advances as they are. Shaped text keeps its clusters whole: each blank
+// (or tab) stands at least as wide as the layout put it, as the page draws
+// it. A word the face draws wider than the layout measured it is drawn a
+// little tighter, over the layout's width, so it never eats the blank after
+// it; a narrower one is spread over the layout's width, unless it carries
+// marks: a letter's marks stand inside its box, and a gap before the letter
+// would put them past a reader's word break. Such a word keeps its own width
+// and the room it leaves goes to the blanks on either side.
 std::vector<double> LayoutAdvances(const WideString& Text, const TShapedText& Shaped, const std::vector<double>& Given) {
   if (Shaped.Simple) return Given;
   std::vector<double> Units = LogicalAdvances(Shaped, Text.size());
-  double Diff = 0;
-  std::size_t Blanks = 0;
-  for (std::size_t I = 0; I < Units.size(); ++I) {
-    Diff += Given[I] - Units[I];
-    if (Text[I] == u' ' || Text[I] == 0xA0) ++Blanks;
+  auto Blank = [&](std::size_t I) { return Text[I] == u' ' || Text[I] == 0xA0 || Text[I] < 0x20; };
+  double Carry = 0;  // room a word left for the blank after it
+  for (std::size_t From = 0; From < Units.size();) {
+    if (Blank(From)) {
+      Units[From] = Given[From] + Carry;
+      Carry = 0;
+      ++From;
+      continue;
+    }
+    std::size_t To = From;
+    double Mine = 0, Theirs = 0;
+    bool Marks = false;
+    for (; To < Units.size() && !Blank(To); ++To) {
+      Mine += Units[To];
+      Theirs += Given[To];
+      Marks = Marks || (To > From && JoinsCharacterBefore(Text[To]));
+    }
+    if (Mine > 0 && Theirs > 0 && (Theirs < Mine || !Marks)) {
+      for (std::size_t I = From; I < To; ++I) Units[I] *= Theirs / Mine;
+    } else if (Mine > 0 && Theirs > Mine) {
+      const double Room = Theirs - Mine;
+      const bool Before = From > 0, After = To < Units.size();
+      if (Before) Units[From - 1] += After ? Room / 2 : Room;
+      if (After) Carry = Before ? Room / 2 : Room;
+    }
+    From = To;
   }
-  if (Blanks)
-    for (std::size_t I = 0; I < Units.size(); ++I)
-      if (Text[I] == u' ' || Text[I] == 0xA0) Units[I] = std::max(0.0, Units[I] + Diff / double(Blanks));
   return Units;
 }
 }  // namespace
@@ -369,6 +420,7 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
       OneForOne = G.Glyph != 0 && Next == G.Cluster + (C >= 0x10000 ? 2 : 1) && F->GlyphOf(C) == G.Glyph;
     }
     const bool Span = !OneForOne;
+    const std::vector<std::optional<std::u16string>> Actual = ClusterActualTexts(Shaped, Text, Run);
     if (Span) {
       AnsiString Hex;
       AppendUnits(Hex, std::u16string_view(Text).substr(Run.FirstUnit, Run.EndUnit - Run.FirstUnit));
@@ -409,7 +461,14 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
       // through an actual text: the blank's own Unicode entry stays a blank.
       const char32_t First = CharAt(Text, G.Cluster);
       const bool Joiner = Gid && (First == 0x200C || First == 0x200D) && Gid == F->GlyphOf(U' ');
-      if (Joiner && !Span) {
+      static const std::optional<std::u16string> None;
+      const std::optional<std::u16string>& Reads = Actual.empty() ? None : Actual[K - Run.FirstGlyph];
+      if (Reads && !Span) {
+        Show();
+        AnsiString Hex;
+        AppendUnits(Hex, *Reads);
+        Out += "/Span<</ActualText<FEFF" + Hex + ">>>BDC ";
+      } else if (Joiner && !Span) {
         Show();
         Out += "/Span<</ActualText<FEFF" + HexWord(unsigned(First)) + ">>>BDC ";
       }
@@ -422,7 +481,7 @@ AnsiString TgtCustomPDFEngine::CompositeText(TgtPDFFont* Primary, const WideStri
       else if (!Gid) F->UseGlyph(Gid, 0xFFFD);
       else F->UseGlyph(Gid, Readings.Of(*F, K, Run.RightToLeft));
       Pen = (K < Pos.size() ? Pos[K] : Pen) + F->GlyphWidth(Gid);
-      if (Joiner && !Span) {
+      if ((Reads || Joiner) && !Span) {
         Show();
         Out += "EMC ";
       }

@@ -337,7 +337,9 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   const AnsiString Rotation =
       Item->Angle == 0 ? AnsiString()
                        : Attr("transform", "rotate(" + std::to_string(360 - Item->Angle) + " " + Num(Item->X) + " " + Num(Item->Y) + ")");
-  const bool RightToLeft = Item->RightToLeft || FirstLetterIsRightToLeft(Measured);
+  // A recorded call says how it reads (its reading order flag, as the page
+  // drew it); text placed by hand reads in its first letter's direction.
+  const bool RightToLeft = Item->RightToLeft || (!Item->FromMetafile && FirstLetterIsRightToLeft(Measured));
   const TgtMissingGlyphs Missing = FindMissingGlyphs(Measured, &F);
   if (!Missing.At.empty()) {
     WriteWithMissingGlyphs(Measured, Missing, Item->X, Baseline, Rotation, Css, F, RightToLeft);

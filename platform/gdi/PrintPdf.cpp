@@ -23,6 +23,7 @@
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/TextPlace_p.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 
@@ -619,6 +620,44 @@ void TCairoDC::MissingBoxes(const TTextPlacement& P, const TShapedRun& Run, std:
   cairo_restore(FCr);
 }
 
+namespace {
+// The text a cluster stands for, as the PDF carries it. Readers lay a
+// cluster's characters out across its glyphs from the left and read a
+// right-to-left line from the right: a right-to-left cluster (a letter and
+// its marks, a ligature) goes in reversed, so that each mark reads after
+// the letter it was typed after, not before it or on the next letter.
+// A letter's marks stand inside its box, their origins well inside it: a
+// reader placing the cluster's text from the first mark's origin, or a mark
+// by its own, parts the word there or gives the mark to the letter before.
+// So the letter (the cluster's widest glyph) carries the whole text over
+// its own box and the marks carry none.
+std::u16string ClusterText(std::u16string_view Text, const TGlyphCluster& C, bool RightToLeft) {
+  const std::size_t From = std::min<std::size_t>(C.FirstUnit, Text.size());
+  const std::size_t To = std::clamp<std::size_t>(C.EndUnit, From, Text.size());
+  std::u16string Units(Text.substr(From, To - From));
+  if (!RightToLeft || Units.size() < 2) return Units;
+  std::u16string Out;
+  for (std::size_t I = Units.size(); I > 0; --I) {
+    if (I >= 2 && IsLowSurrogate(Units[I - 1]) && IsHighSurrogate(Units[I - 2])) {
+      Out += Units[I - 2];
+      Out += Units[I - 1];
+      --I;
+    } else {
+      Out += Units[I - 1];
+    }
+  }
+  return Out;
+}
+
+// The glyph of a cluster that carries its text: its widest, the letter.
+std::size_t WidestGlyph(const TShapedText& Shaped, const TGlyphCluster& C) {
+  std::size_t Widest = C.FirstGlyph;
+  for (std::size_t K = C.FirstGlyph; K < C.EndGlyph && K < Shaped.Glyphs.size(); ++K)
+    if (Shaped.Glyphs[K].Advance > Shaped.Glyphs[Widest].Advance) Widest = K;
+  return Widest;
+}
+}  // namespace
+
 BOOL TCairoDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const char16_t* Str, UINT Count,
                            const int* Dx) {
   if (Count && !Str) return FALSE;
@@ -672,7 +711,8 @@ BOOL TCairoDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const 
     // A run of glyphs of one face, shown with the text it stands for, so
     // the PDF gives the characters back in their logical order: clusters
     // map ligatures and joined forms to their characters, and a
-    // right-to-left run's clusters go from its last glyph backwards.
+    // right-to-left run's clusters go from its last glyph backwards, each
+    // cluster's text in visual order as readers take it (see ClusterText).
     const double Em = Face->EmPixels();
     double XEm = Em;
     const LOGFONTW& Lf = Face->LogFont();
@@ -708,8 +748,17 @@ BOOL TCairoDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect, const 
       std::vector<cairo_text_cluster_t> Clusters;
       std::string Utf8;
       for (J = I; J < Cs.size() && AllMissing(Cs[J]) == Boxes; ++J) {
-        const std::string Bytes = UTF8Encode(WideString(Str + Cs[J].FirstUnit, Cs[J].EndUnit - Cs[J].FirstUnit));
-        Clusters.push_back({int(Bytes.size()), int(Cs[J].EndGlyph - Cs[J].FirstGlyph)});
+        const std::string Bytes = UTF8Encode(ClusterText(Text, Cs[J], Run.RightToLeft));
+        const std::size_t Glyphs = Cs[J].EndGlyph - Cs[J].FirstGlyph;
+        if (Run.RightToLeft && Glyphs > 1) {
+          // A letter and its marks: the letter carries the cluster's text
+          // over its own box, the marks none (see ClusterText).
+          const std::size_t Carrier = WidestGlyph(P.Shaped, Cs[J]);
+          for (std::size_t K = Cs[J].FirstGlyph; K < Cs[J].EndGlyph; ++K)
+            Clusters.push_back({K == Carrier ? int(Bytes.size()) : 0, 1});
+        } else {
+          Clusters.push_back({int(Bytes.size()), int(Glyphs)});
+        }
         Utf8 += Bytes;
       }
       const std::size_t From = I ? Cs[I].FirstGlyph : Run.FirstGlyph, To = J < Cs.size() ? Cs[J].FirstGlyph : Run.EndGlyph;

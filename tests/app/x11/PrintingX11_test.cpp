@@ -8,6 +8,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <sstream>
 #include <fcntl.h>
 #include <filesystem>
 #include <signal.h>
@@ -15,6 +17,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include "platform/richedit/RtfReader.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/x11/X11Session.h"
 #include "support/ScratchDir.h"
@@ -25,6 +29,17 @@
 
 namespace {
 namespace fs = std::filesystem;
+
+// The words of a text, split at blanks and line ends, without the
+// direction marks pdftotext puts around a right-to-left line.
+std::vector<std::string> SpacedWords(std::string Text) {
+  for (const char* Mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u200E", "\u200F"})
+    for (std::size_t At; (At = Text.find(Mark)) != std::string::npos;) Text.replace(At, std::strlen(Mark), " ");
+  std::istringstream In(Text);
+  std::vector<std::string> Out;
+  for (std::string W; In >> W;) Out.push_back(W);
+  return Out;
+}
 
 // Seconds the program may run at most.
 constexpr int RunSeconds = 180;
@@ -179,4 +194,26 @@ TEST_F(PrintingX11Test, ATypedDocumentIsPreviewedAndPrinted) {
   WritePng(sxtest::TmpPath("app-x11-typed-preview.png"), Width, Height, Px.data());
   const std::string Text = PrintFromThePreview(W);
   EXPECT_NE(Text.find("Typed by hand 4711"), std::string::npos) << Text;
+}
+
+// A Shahmukhi and an Arabic document whose every word carries marks (zer,
+// pesh, harakat, shadda), printed with Ctrl+P from its preview to the File
+// Printer: the PDF's text holds the document's words, each mark on the
+// letter it was typed after, also at the lines' ends and starts.
+TEST_F(PrintingX11Test, MarkedRightToLeftWordsPrintWithTheirMarksOnTheirLetters) {
+  const fs::path Fixture = fs::path(SX_SOURCE_DIR) / "tests/fixtures/rtf/rtl_marks_line_ends.rtf";
+  Document = Scratch.Path() / "marks.rtf";
+  fs::copy_file(Fixture, Document);
+  const std::vector<std::string> Want = SpacedWords(UTF8Encode(RtfRead(sxtest::ReadFile(Fixture.string())).PlainText()));
+  ASSERT_GT(Want.size(), 100u);
+  Start();
+  const unsigned long W = Shown("Print Preview", 40000);
+  ASSERT_NE(W, 0u) << "no preview came up; the program said:\n" << Log();
+  const std::vector<std::string> Got = SpacedWords(PrintFromThePreview(W));
+  std::size_t Same = 0;
+  while (Same < Got.size() && Same < Want.size() && Got[Same] == Want[Same]) ++Same;
+  EXPECT_EQ(Got.size(), Want.size());
+  EXPECT_EQ(Same, std::min(Got.size(), Want.size()))
+      << "the first word out of place is number " << Same + 1 << ": " << (Same < Got.size() ? Got[Same] : "(none)")
+      << " for " << (Same < Want.size() ? Want[Same] : "(none)");
 }
