@@ -256,11 +256,22 @@ void TAttributeParser::InsertUrlEntry() {
 void TAttributeParser::BuildFreeList() {
   std::vector<bool> Used(MaxAttributes, false);
   Used[0] = Used[UrlIndex] = true;
+  // The walk ends once every index is seen in use: an import that fills the
+  // table asks again for each new look, and its first runs hold them all,
+  // so a long line of runs is not walked over and over for nothing.
+  Integer Unseen = MaxAttributes - 2;
+  auto See = [&Used, &Unseen](char C, size_t) {
+    const auto I = static_cast<unsigned char>(C);
+    if (!Used[I]) {
+      Used[I] = true;
+      --Unseen;
+    }
+    return Unseen == 0;
+  };
   if (TAttributeParserHost* H = Host())
     if (TCustomMemoSource* Source = H->AttrHostSource())
       for (Integer L = 0; L < Source->GetLineCount(); ++L)
-        Source->GetLineItem(L)->Attributes.ForEachRun(
-            [&Used](char C, size_t) { Used[static_cast<unsigned char>(C)] = true; });
+        if (Source->GetLineItem(L)->Attributes.AnyRun(See)) break;
   FFreeIndexes.clear();
   for (Integer I = 1; I < MaxAttributes; ++I)
     if (!Used[size_t(I)]) FFreeIndexes.push_back(I);
