@@ -5,17 +5,21 @@
 # printed with their growth from the size before. A conversion whose time
 # grows in proportion to its input shows about 2 per doubling; 4 is a
 # square. The families are the shapes that once grew faster than their
-# input (TABs, table rows, words switching charset, pictures in a folder)
+# input (TABs, table rows, words switching charset, pictures in a folder,
+# a paragraph of words each in another look, one unbroken Arabic word)
 # beside plain prose for comparison.
 #   bench/doubling_sweep.sh BUILD_DIR [FAMILY...]
-# FAMILIES: prose tabs_in_line tab_each_line rows bidi_words pictures.
+# FAMILIES: prose tabs_in_line tab_each_line rows bidi_words pictures
+# styled_runs long_word. styled_runs goes through the editor's import to RTF
+# by default; FORMAT=html takes the HTML road, FORMAT=pdf the batch's, and
+# ROAD=rich FORMAT=pdf the rich edit reading the file itself.
 # STEPS=5 sizes (default 4); ROAD=batch or rich (the rich-edit road, RTF
 # families only) and FORMAT=pdf instead of each family's own; BEFORE=other/
 # convert-harness measures that harness too, size by size.
 set -eu
 BUILD=${1:-build-release}
 shift || true
-FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures}
+FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures styled_runs long_word}
 HARNESS="$BUILD/tests/tools/convert-harness"
 [ -x "$HARNESS" ] || { echo "no $HARNESS: build first" >&2; exit 1; }
 STEPS=${STEPS:-4}
@@ -44,6 +48,19 @@ elif fam == "bidi_words":
 elif fam == "pictures":
     p = r"{\pict\pngblip\picw8\pich8\picwgoal120\pichgoal120 " + png(8, 8).hex() + "}"
     data = rtf((p + " ") * n + r"\par ")
+elif fam == "styled_runs":
+    # One paragraph, word i in font i % 64 at one of nine sizes: no two
+    # neighbours alike, more looks than the editor's style table holds.
+    faces = ["Arial", "Times New Roman", "Courier New", "Tahoma"]
+    table = "".join(r"{\f%d\fswiss %s %d;}" % (f, faces[f % 4], f) for f in range(64))
+    body = "".join(r"{\f%d\fs%d w%dw }" % (i % 64, 16 + 2 * (i // 64 % 9), i) for i in range(n))
+    data = (r"{\rtf1\ansi\deff0{\fonttbl" + table + r"}\pard " + body + r"\par }").encode("latin-1")
+elif fam == "long_word":
+    # Letters that join on both sides: one shaping over the whole word.
+    letters = [0x0628, 0x062A, 0x0633, 0x0645, 0x0646]
+    word = "".join(r"\u%d?" % letters[i % 5] for i in range(n))
+    data = (r"{\rtf1\ansi\deff0{\fonttbl{\f0\fnil\fcharset178 Arial;}}\pard\rtlpar\f0 {\rtlch " + word +
+            r"}\par }").encode("latin-1")
 else: sys.exit("unknown family " + fam)
 open(out, "wb").write(data)
 PY
@@ -54,6 +71,7 @@ base() {
     prose) echo "20000 pdf rtf batch" ;; tabs_in_line) echo "4000 rtf rtf batch" ;;
     tab_each_line) echo "10000 rtf rtf batch" ;; rows) echo "2000 pdf rtf batch" ;;
     bidi_words) echo "4000 svg txt batch" ;; pictures) echo "1600 svg rtf rich" ;;
+    styled_runs) echo "1250 rtf rtf batch" ;; long_word) echo "4000 pdf rtf batch" ;;
     *) echo "unknown family $1" >&2; exit 2 ;;
   esac
 }

@@ -568,7 +568,7 @@ void TCustomDCMemo::AddImportedText(TObject* /*Sender*/, const AnsiString& Text,
   if (Text != "\r\n" && Text != "\t") {
     // Text runs wait for the next break or TAB and go into the line as one
     // insert, each character with its run's style byte.
-    // The style first: finding it may pass on the text gathered so far.
+    // The style first: the indexes of the text gathered so far are in use.
     const char Style = char(ImportedRunStyle(Font, BackColor));
     FPendingImport += Text;
     FPendingImportAttrs.append(Text.size(), Style);
@@ -727,7 +727,7 @@ Byte TCustomDCMemo::ImportedRunStyle(TFont* Font, Integer BackColor) {
       A.AssignNoNotify(Font);
       A.SetBackColorNoNotify(BackColor == -1 ? GetColor() : TColor(BackColor));
       A.SetState(maAll);
-      const Byte Index = Byte(P->AddAttr(A));
+      const Byte Index = Byte(P->AddAttr(A, FPendingImportAttrs));
       A.ResetTo(FFont.get(), GetColor());
       return Index;
     }
@@ -748,16 +748,17 @@ Byte TCustomDCMemo::ImportedRunStyle(TFont* Font, Integer BackColor) {
   Byte Index = 0;
   TAttributeParser* P = AttrParser();
   if (P && !IsEditorLook(Font, BackColor)) {
-    // A full table looks in the lines for indexes nobody uses: the text
-    // still waiting must be there, or its indexes would be given away.
-    if (P->AttrCount() >= TAttributeParser::MaxAttributes) FlushImportedText();
     // The run's whole look, so that it never inherits a field from the text
     // before it.
     TMemoAttributes& A = *FSelAttributes;
     A.AssignNoNotify(Font);
     A.SetBackColorNoNotify(BackColor == -1 ? GetColor() : TColor(BackColor));
     A.SetState(maAll);
-    Index = Byte(P->AddAttr(A));
+    // A full table looks in the lines for indexes nobody uses: the text
+    // still waiting counts as theirs, or its indexes would be given away.
+    // It stays waiting: put into the line at each new look, a paragraph of
+    // many looks would go in run by run, each insert looking over the line.
+    Index = Byte(P->AddAttr(A, FPendingImportAttrs));
     A.ResetTo(FFont.get(), GetColor());
     // A full table hands out indexes again, so nothing remembered holds.
     if (P->AttrCount() >= TAttributeParser::MaxAttributes) {

@@ -26,6 +26,18 @@ char* PutLength(char* P, std::size_t N) {
   return P;
 }
 
+std::size_t ReadLength(const char* P) {
+  std::size_t N = 0;
+  for (unsigned Shift = 0;; Shift += 7) {
+    const unsigned char C = static_cast<unsigned char>(*P++);
+    N |= std::size_t(C & 0x7F) << Shift;
+    if (!(C & 0x80)) return N;
+  }
+}
+
+// A line of several styles: its block's offsets keep a bit for the form.
+constexpr std::size_t MaxBlockSize = 0x7FFFFFFF;
+
 bool AllEqual(const char* P, std::size_t N, char C) {
   for (std::size_t I = 0; I < N; ++I)
     if (P[I] != C) return false;
@@ -43,10 +55,12 @@ TStyleBytes& TStyleBytes::operator=(const TStyleBytes& O) {
     FBits = O.FBits;
     return *this;
   }
+  // A copy takes no room for runs to come.
   const TBlock* From = O.Block();
   const std::size_t Total = sizeof(TBlock) + From->Bytes;
   void* Mem = ::operator new(Total);
   std::memcpy(Mem, From, Total);
+  static_cast<TBlock*>(Mem)->Room = From->Bytes;
   Release();
   FBits = reinterpret_cast<std::uintptr_t>(Mem);
   return *this;
@@ -77,7 +91,7 @@ void TStyleBytes::Assign(const char* P, std::size_t N) {
     SetUniform(N, N ? P[0] : '\0');
     return;
   }
-  if (N > 0xFFFFFFFFu) throw std::length_error("style bytes of a line longer than 4 GiB");
+  if (N > MaxBlockSize) throw std::length_error("style bytes of a line of several styles longer than 2 GiB");
   // Runs only where they are shorter than the bytes themselves.
   std::size_t RunBytes = 0;
   for (std::size_t I = 0; I < N && RunBytes < N;) {
@@ -89,12 +103,13 @@ void TStyleBytes::Assign(const char* P, std::size_t N) {
   const bool Runs = RunBytes < N;
   const std::size_t Bytes = Runs ? RunBytes : N;
   void* Mem = ::operator new(sizeof(TBlock) + Bytes);
-  TBlock* B = new (Mem) TBlock{std::uint32_t(N), std::uint32_t(Bytes), Runs};
+  TBlock* B = new (Mem) TBlock{std::uint32_t(N), std::uint32_t(Bytes), std::uint32_t(Bytes), 0, Runs};
   if (Runs) {
     char* Out = B->Data();
     for (std::size_t I = 0; I < N;) {
       std::size_t J = I + 1;
       while (J < N && P[J] == P[I]) ++J;
+      B->LastRun = std::uint32_t(Out - B->Data()) & MaxBlockSize;
       *Out++ = P[I];
       Out = PutLength(Out, J - I);
       I = J;
@@ -107,13 +122,76 @@ void TStyleBytes::Assign(const char* P, std::size_t N) {
   FBits = reinterpret_cast<std::uintptr_t>(B);
 }
 
+bool TStyleBytes::AppendToRuns(const char* P, std::size_t N) {
+  if (FBits == 0 || IsUniform() || !Block()->Runs) return false;
+  TBlock* B = reinterpret_cast<TBlock*>(FBits);
+  const std::size_t NewSize = std::size_t(B->Size) + N;
+  if (NewSize > MaxBlockSize) return false;
+  // The first bytes added may lengthen the last run; the rest are runs of
+  // their own after it.
+  const std::size_t Last = B->LastRun;
+  const char LastStyle = B->Data()[Last];
+  std::size_t I = 0;
+  while (I < N && P[I] == LastStyle) ++I;
+  const std::size_t LastCount = ReadLength(B->Data() + Last + 1) + I;
+  std::size_t NewBytes = Last + 1 + LengthBytes(LastCount), NewLast = Last;
+  for (std::size_t J = I; J < N;) {
+    std::size_t K = J + 1;
+    while (K < N && P[K] == P[J]) ++K;
+    NewLast = NewBytes;
+    NewBytes += 1 + LengthBytes(K - J);
+    J = K;
+  }
+  // The form a rewrite would pick must not change.
+  if (NewBytes >= NewSize) return false;
+  TBlock* Into = B;
+  if (NewBytes > B->Room) {
+    // Room doubles, so that a line built run by run is copied a few times
+    // in all; never beyond what its plain bytes would take.
+    const std::size_t Room = std::min(NewSize, std::max(NewBytes, 2 * std::size_t(B->Bytes)));
+    void* Mem = ::operator new(sizeof(TBlock) + Room);
+    std::memcpy(Mem, B, sizeof(TBlock) + Last + 1);
+    Into = static_cast<TBlock*>(Mem);
+    Into->Room = std::uint32_t(Room);
+  }
+  char* Out = PutLength(Into->Data() + Last + 1, LastCount);
+  for (std::size_t J = I; J < N;) {
+    std::size_t K = J + 1;
+    while (K < N && P[K] == P[J]) ++K;
+    *Out++ = P[J];
+    Out = PutLength(Out, K - J);
+    J = K;
+  }
+  Into->Size = std::uint32_t(NewSize);
+  Into->Bytes = std::uint32_t(NewBytes);
+  Into->LastRun = std::uint32_t(NewLast);
+  if (Into != B) {
+    ::operator delete(B);
+    FBits = reinterpret_cast<std::uintptr_t>(Into);
+  }
+  return true;
+}
+
+void TStyleBytes::Append(const char* P, std::size_t N) {
+  if (N == 0) return;
+  if (FBits == 0) {
+    Assign(P, N);
+  } else if (IsUniform() && AllEqual(P, N, UniformByte())) {
+    SetUniform(UniformSize() + N, UniformByte());
+  } else if (!AppendToRuns(P, N)) {
+    AnsiString All = Str();
+    All.append(P, N);
+    *this = All;
+  }
+}
+
 std::size_t TStyleBytes::size() const {
   if (FBits == 0) return 0;
   return IsUniform() ? UniformSize() : Block()->Size;
 }
 
 std::size_t TStyleBytes::HeapSize() const {
-  return FBits == 0 || IsUniform() ? 0 : sizeof(TBlock) + Block()->Bytes;
+  return FBits == 0 || IsUniform() ? 0 : sizeof(TBlock) + Block()->Room;
 }
 
 char TStyleBytes::operator[](std::size_t I) const {
@@ -188,8 +266,8 @@ void TStyleBytes::resize(std::size_t N, char C) {
 void TStyleBytes::insert(std::size_t Pos, const AnsiString& S) {
   if (S.empty()) return;
   if (Pos > size()) throw std::out_of_range("TStyleBytes::insert");
-  if (FBits == 0) {
-    *this = S;
+  if (Pos == size()) {
+    Append(S.data(), S.size());
   } else if (IsUniform() && AllEqual(S.data(), S.size(), UniformByte())) {
     SetUniform(UniformSize() + S.size(), UniformByte());
   } else {
@@ -204,6 +282,9 @@ void TStyleBytes::insert(std::size_t Pos, std::size_t N, char C) {
   if (Pos > size()) throw std::out_of_range("TStyleBytes::insert");
   if (FBits == 0 || (IsUniform() && C == UniformByte())) {
     SetUniform(size() + N, C);
+  } else if (Pos == size()) {
+    const AnsiString Added(N, C);
+    Append(Added.data(), N);
   } else {
     AnsiString All = Str();
     All.insert(Pos, N, C);
@@ -253,9 +334,8 @@ TStyleBytes& TStyleBytes::operator+=(const TStyleBytes& S) {
     SetUniform(UniformSize() + S.UniformSize(), UniformByte());
     return *this;
   }
-  AnsiString All = Str();
-  All += S.Str();
-  *this = All;
+  const AnsiString Added = S.Str();
+  Append(Added.data(), Added.size());
   return *this;
 }
 

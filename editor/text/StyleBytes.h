@@ -11,7 +11,11 @@
 //
 // Reads give the bytes as a string would; a write works on the bytes and
 // picks the smallest form again, so no caller sees which form is held.
-// Lengths stay below 4 GiB (a line's length is an Integer).
+// Bytes added at the end (an import builds its line run by run) go into the
+// runs in place, with room to grow, so a line of many runs is built in time
+// proportional to its runs; the room never makes the block larger than the
+// plain bytes would be. Lengths stay below 4 GiB (a line's length is an
+// Integer; one of several styles below 2 GiB).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -48,7 +52,12 @@ public:
   // runs may carry the same byte.
   template <class F>
   void ForEachRun(F&& Fn) const;
-  // The heap bytes this line's styles take (0 while empty or of one style).
+  // As ForEachRun while Fn(Style, Count) answers false; true when it
+  // stopped at a run.
+  template <class F>
+  bool AnyRun(F&& Fn) const;
+  // The heap bytes this line's styles take, with the room kept for runs to
+  // come (0 while empty or of one style).
   std::size_t HeapSize() const;
 
   // --- Writes --------------------------------------------------------------
@@ -73,9 +82,11 @@ private:
   // FBits is 0 (empty), a pointer to a TBlock (even), or one style over the
   // whole length: bit 0 set, the byte in bits 8-15, the length in bits 32-63.
   struct TBlock {
-    std::uint32_t Size;   // characters
-    std::uint32_t Bytes;  // what follows the header
-    bool Runs;            // runs of (style byte, LEB128 length), else plain bytes
+    std::uint32_t Size;         // characters
+    std::uint32_t Bytes;        // what follows the header
+    std::uint32_t Room;         // bytes allocated after the header, >= Bytes
+    std::uint32_t LastRun : 31; // where the last run's style byte is (runs only)
+    std::uint32_t Runs : 1;     // runs of (style byte, LEB128 length), else plain bytes
     const char* Data() const { return reinterpret_cast<const char*>(this + 1); }
     char* Data() { return reinterpret_cast<char*>(this + 1); }
   };
@@ -85,6 +96,10 @@ private:
   const TBlock* Block() const { return reinterpret_cast<const TBlock*>(FBits); }
   void SetUniform(std::size_t N, char C);
   void Assign(const char* P, std::size_t N);
+  // Bytes P[0, N) after the last; false when the line is not held as runs
+  // or would not stay runs (the caller rewrites the whole line).
+  bool AppendToRuns(const char* P, std::size_t N);
+  void Append(const char* P, std::size_t N);
   void Release();
 
   std::uintptr_t FBits = 0;
@@ -92,11 +107,16 @@ private:
 
 template <class F>
 void TStyleBytes::ForEachRun(F&& Fn) const {
-  if (FBits == 0) return;
-  if (IsUniform()) {
-    Fn(UniformByte(), UniformSize());
-    return;
-  }
+  AnyRun([&Fn](char Style, std::size_t Count) {
+    Fn(Style, Count);
+    return false;
+  });
+}
+
+template <class F>
+bool TStyleBytes::AnyRun(F&& Fn) const {
+  if (FBits == 0) return false;
+  if (IsUniform()) return Fn(UniformByte(), UniformSize());
   const TBlock* B = Block();
   const unsigned char* P = reinterpret_cast<const unsigned char*>(B->Data());
   const unsigned char* End = P + B->Bytes;
@@ -104,10 +124,10 @@ void TStyleBytes::ForEachRun(F&& Fn) const {
     while (P != End) {
       const unsigned char* Q = P + 1;
       while (Q != End && *Q == *P) ++Q;
-      Fn(char(*P), std::size_t(Q - P));
+      if (Fn(char(*P), std::size_t(Q - P))) return true;
       P = Q;
     }
-    return;
+    return false;
   }
   while (P != End) {
     const char Style = char(*P++);
@@ -117,6 +137,7 @@ void TStyleBytes::ForEachRun(F&& Fn) const {
       Count |= std::size_t(C & 0x7F) << Shift;
       if (!(C & 0x80)) break;
     }
-    Fn(Style, Count);
+    if (Fn(Style, Count)) return true;
   }
+  return false;
 }

@@ -1,5 +1,6 @@
 #include "editor/view/AttributeParser.h"
 #include <algorithm>
+#include <array>
 #include "editor/text/MemoSource.h"
 #include "editor/view/TextStyles.h"
 
@@ -253,14 +254,27 @@ void TAttributeParser::InsertUrlEntry() {
   FAttrs.push_back(std::move(Url));
 }
 
-void TAttributeParser::BuildFreeList() {
-  std::vector<bool> Used(MaxAttributes, false);
+void TAttributeParser::BuildFreeList(std::string_view Waiting) {
+  std::array<bool, MaxAttributes> Used{};
   Used[0] = Used[UrlIndex] = true;
-  if (TAttributeParserHost* H = Host())
+  // The walk ends once every index is seen in use: an import that fills the
+  // table asks again for each new look, and its first runs hold them all,
+  // so a long line of runs is not walked over and over for nothing.
+  Integer Unseen = MaxAttributes - 2;
+  auto See = [&Used, &Unseen](char C, size_t) {
+    const auto I = static_cast<unsigned char>(C);
+    if (!Used[I]) {
+      Used[I] = true;
+      --Unseen;
+    }
+    return Unseen == 0;
+  };
+  bool AllSeen = false;
+  for (std::size_t I = 0; I < Waiting.size() && !AllSeen; ++I) AllSeen = See(Waiting[I], 1);
+  if (TAttributeParserHost* H = Host(); H && !AllSeen)
     if (TCustomMemoSource* Source = H->AttrHostSource())
       for (Integer L = 0; L < Source->GetLineCount(); ++L)
-        Source->GetLineItem(L)->Attributes.ForEachRun(
-            [&Used](char C, size_t) { Used[static_cast<unsigned char>(C)] = true; });
+        if (Source->GetLineItem(L)->Attributes.AnyRun(See)) break;
   FFreeIndexes.clear();
   for (Integer I = 1; I < MaxAttributes; ++I)
     if (!Used[size_t(I)]) FFreeIndexes.push_back(I);
@@ -271,20 +285,20 @@ bool TAttributeParser::SameLook(const TMemoAttributes& A, const TMemoAttributes&
          A.FCharset == B.FCharset && A.FPitch == B.FPitch && A.FName == B.FName;
 }
 
-Integer TAttributeParser::AddAttr(TMemoAttributes& Attrs) {
+Integer TAttributeParser::AddAttr(TMemoAttributes& Attrs, std::string_view Waiting) {
   for (size_t I = 0; I < RecentCount; ++I) {
     const Integer R = FRecent[I];
     if (R < 0 || R >= AttrCount() || !SameLook(*FAttrs[size_t(R)], Attrs)) continue;
     std::rotate(FRecent, FRecent + I, FRecent + I + 1);
     return R;
   }
-  const Integer Index = AddAttrLookup(Attrs);
+  const Integer Index = AddAttrLookup(Attrs, Waiting);
   std::copy_backward(FRecent, FRecent + RecentCount - 1, FRecent + RecentCount);
   FRecent[0] = Index;
   return Index;
 }
 
-Integer TAttributeParser::AddAttrLookup(TMemoAttributes& Attrs) {
+Integer TAttributeParser::AddAttrLookup(TMemoAttributes& Attrs, std::string_view Waiting) {
   auto Found = FLookup.find(KeyOf(Attrs));
   if (Found != FLookup.end()) return Found->second;
   if (AttrCount() < MaxAttributes) {
@@ -299,7 +313,7 @@ Integer TAttributeParser::AddAttrLookup(TMemoAttributes& Attrs) {
   // Reusing an index that undo could bring back would repaint old text in
   // the new look; only allowed when undo cannot.
   if (!FResetOnOverFlow && H && H->AttrHostAllowUndo()) return 0;
-  if (FFreeIndexes.empty()) BuildFreeList();
+  if (FFreeIndexes.empty()) BuildFreeList(Waiting);
   if (FFreeIndexes.empty()) return 0;
   const Integer Index = FFreeIndexes.front();
   FFreeIndexes.erase(FFreeIndexes.begin());

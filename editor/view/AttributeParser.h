@@ -12,6 +12,7 @@
 #pragma once
 #include <map>
 #include <memory>
+#include <string_view>
 #include <tuple>
 #include <vector>
 #include "editor/text/SimpleParser.h"
@@ -144,8 +145,10 @@ public:
   void InitAttributes(Integer LineIndex, const AnsiString& Text, AnsiString& Attrs) override;
 
   // The index of an equal entry, else a new or reused one; 0 when the table
-  // is full and nothing may be reused.
-  Integer AddAttr(TMemoAttributes& Attrs);
+  // is full and nothing may be reused. Waiting: the style bytes of text not
+  // in the lines yet (an import's line still being gathered), whose indexes
+  // are in use as much as the lines' are.
+  Integer AddAttr(TMemoAttributes& Attrs, std::string_view Waiting = {});
   // Frees every entry but 0; the memo source re-reads its lines.
   void ClearStyles();
   // The style index text inserted at the point would get.
@@ -166,8 +169,8 @@ private:
   void Register(Integer Index);
   void Unregister(Integer Index);
   void InsertUrlEntry();
-  void BuildFreeList();
-  Integer AddAttrLookup(TMemoAttributes& Attrs);
+  void BuildFreeList(std::string_view Waiting);
+  Integer AddAttrLookup(TMemoAttributes& Attrs, std::string_view Waiting);
   // The field-by-field look of two sets, without building fonts.
   static bool SameLook(const TMemoAttributes& A, const TMemoAttributes& B);
 

@@ -352,9 +352,11 @@ namespace {
 // Wraps one paragraph; a small object so the two passes share their setup.
 class TWrapper {
 public:
-  TWrapper(TRichLayout& L, TRichMeasureFonts& Fonts, const TRichDocument& Doc, Integer Index, int Width)
+  TWrapper(TRichLayout& L, TRichMeasureFonts& Fonts, const TRichDocument& Doc, Integer Index, int Width,
+           TRichShapedWord& Word)
       : FL(L), FFonts(Fonts), FDoc(Doc), FP(Doc.Paragraphs()[std::size_t(Index)]), FPF(*FP.Format),
-        FWidth(Width) {
+        FWidth(Width), FWord(Word) {
+    if (Word.Paragraph != Index) Word = {Index, 0, 0, {}};
     FLeftIndent = L.TwipsToPxX(FPF.LeftIndent);
     FRightIndent = L.TwipsToPxX(FPF.RightIndent);
     FFirstIndent = L.TwipsToPxX(FPF.FirstIndent);
@@ -510,17 +512,17 @@ private:
   // after it, which the text layer draws in the word's face): joined
   // letters are narrower than each alone. Words are measured once.
   int ShapedAdvance(const TRichRun& R, Integer I) {
-    if (I < FWordFrom || I >= FWordTo) {
+    if (I < FWord.From || I >= FWord.To) {
       const TRichText& T = FP.Text;
       Integer J = I;
       const Integer End = std::min<Integer>(ShapingRunEnd(R), Integer(T.size()));
       while (J < End && T[std::size_t(J)] > u' ' && !IsSpace(T[std::size_t(J)])) ++J;
       while (J < End && IsSpace(T[std::size_t(J)])) ++J;
-      FWordFrom = I;
-      FWordTo = std::max(J, I + 1);
-      FWord = FontOf(R).Advances(T.substr(std::size_t(I), std::size_t(FWordTo - I)));
+      FWord.From = I;
+      FWord.To = std::max(J, I + 1);
+      FWord.Advances = FontOf(R).Advances(T.substr(std::size_t(I), std::size_t(FWord.To - I)));
     }
-    return FWord[std::size_t(I - FWordFrom)];
+    return FWord.Advances[std::size_t(I - FWord.From)];
   }
 
   // Pass 1: the offset after the last character of the line that starts at
@@ -581,8 +583,8 @@ private:
       if (IsSpace(Ch)) {
         // A blank after a shaped word is drawn in that word's face, and
         // stays inside the column with it (see Build).
-        const bool Shaped = I >= FWordFrom && I < FWordTo;
-        const int W = Shaped ? FWord[std::size_t(I - FWordFrom)] : FontOf(R).Advance(Ch);
+        const bool Shaped = I >= FWord.From && I < FWord.To;
+        const int W = Shaped ? FWord.Advances[std::size_t(I - FWord.From)] : FontOf(R).Advance(Ch);
         if (Shaped && CurrentEnd() + W > Right && LastOpportunity > Offset) {
           Why = TBreak::Wrap;
           return LastOpportunity;
@@ -912,11 +914,10 @@ private:
   bool FRightToLeft = false;
   const std::vector<Byte>* FLevels = nullptr;   // nil: left to right as the text comes
   std::vector<Byte> FLineLevels;                 // Build's line, from its start
-  Integer FWordFrom = 0, FWordTo = 0;   // ShapedAdvance's last word
   // ShapingRunEnd's last chain: runs [FChainFrom, FChainTo), ending at FChainEnd.
   std::size_t FChainFrom = 0, FChainTo = 0;
   Integer FChainEnd = 0;
-  std::vector<int> FWord;
+  TRichShapedWord& FWord;   // ShapedAdvance's last word, kept by the layout
 };
 
 }  // namespace
@@ -935,7 +936,7 @@ TRichParaLayout TRichLayout::Wrap(Integer Index, Integer StartOffset, int Left, 
     Out.Height = Out.SpaceBefore;
     return Out;
   }
-  TWrapper(*this, FFonts, FDoc, Index, Width).Run(Out, StartOffset, StopBelow);
+  TWrapper(*this, FFonts, FDoc, Index, Width, FShapedWord).Run(Out, StartOffset, StopBelow);
   return Out;
 }
 

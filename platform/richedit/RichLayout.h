@@ -279,6 +279,17 @@ struct TRichLayoutParams {
   friend bool operator==(const TRichLayoutParams&, const TRichLayoutParams&) = default;
 };
 
+// The word of a paragraph a wrap shaped last, as one string from From (its
+// start, or the first unit a wrap met of it) up to To, with the blanks
+// after it: the advance of each unit. A long paragraph is wrapped a page at
+// a time, and a word longer than a page is still shaped once, not again
+// from each page's first line.
+struct TRichShapedWord {
+  Integer Paragraph = -1;
+  Integer From = 0, To = 0;
+  std::vector<int> Advances;
+};
+
 class TRichLayout {
 public:
   TRichLayout(const TRichDocument& Doc, TRichLayoutParams Params);
@@ -360,4 +371,5 @@ private:
   Integer FBidiParagraph = -1;
   bool FBidiNeeded = false;
   std::vector<Byte> FBidiLevels;
+  TRichShapedWord FShapedWord;
 };

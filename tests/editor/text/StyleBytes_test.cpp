@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -27,6 +29,13 @@ void ExpectReadsAs(const TStyleBytes& B, const AnsiString& Want) {
   AnsiString FromRuns;
   B.ForEachRun([&FromRuns](char C, size_t N) { FromRuns.append(N, C); });
   EXPECT_EQ(FromRuns, Want);
+}
+
+// The runs as held, neighbours of one style unmerged.
+std::vector<std::pair<char, size_t>> RunsOf(const TStyleBytes& B) {
+  std::vector<std::pair<char, size_t>> Out;
+  B.ForEachRun([&Out](char C, size_t N) { Out.emplace_back(C, N); });
+  return Out;
 }
 
 }  // namespace
@@ -195,4 +204,45 @@ TEST(TStyleBytes, OutOfRangeEditsThrowInsteadOfWritingPastTheEnd) {
   EXPECT_THROW(B.Fill(2, 5, '\2'), std::out_of_range);
   EXPECT_THROW(B.substr(5), std::out_of_range);
   ExpectReadsAs(B, AnsiString(4, '\1'));
+}
+
+// An import builds a long line run by run at its end. Each append must give
+// the very runs the whole line assigned at once gives (a copy drops the room
+// kept for growth, so it takes as much heap as the line assigned whole),
+// lengthen the last run when the next bytes carry its style, switch form
+// where the whole line would, and never take more heap than the bytes.
+TEST(TStyleBytes, AppendsAtTheEndGiveTheRunsOfTheWholeLine) {
+  std::mt19937 Rng(132);
+  for (int Round = 0; Round < 30; ++Round) {
+    TStyleBytes B;
+    AnsiString S;
+    // Rounds differ in how long their runs are: one-character runs keep
+    // plain bytes, long ones take several length bytes.
+    const size_t Longest = Round % 3 == 0 ? 2 : Round % 3 == 1 ? 12 : 20'000;
+    for (int Step = 0; Step < 200; ++Step) {
+      AnsiString Added;
+      for (int Run = 0, Runs = 1 + int(Rng() % 3); Run < Runs; ++Run)
+        Added.append(1 + Rng() % Longest, char(Rng() % 4));
+      switch (Rng() % 3) {
+        case 0: B.insert(B.size(), Added); break;
+        case 1: B += [&Added] { TStyleBytes T; T = Added; return T; }(); break;
+        default: B.append(Added.size(), Added[0]), Added.assign(Added.size(), Added[0]); break;
+      }
+      S += Added;
+      ASSERT_EQ(B.size(), S.size()) << "round " << Round << " step " << Step;
+      ASSERT_LE(B.HeapSize(), S.size() + 16);
+    }
+    ExpectReadsAs(B, S);
+    TStyleBytes Whole, Copy = B;
+    Whole = S;
+    EXPECT_EQ(Copy.HeapSize(), Whole.HeapSize()) << "round " << Round;
+    EXPECT_EQ(RunsOf(B), RunsOf(Whole)) << "round " << Round;
+    ExpectReadsAs(Copy, S);
+    // Edits after appends see the line as it is.
+    B.erase(S.size() / 3, S.size() / 3);
+    S.erase(S.size() / 3, S.size() / 3);
+    B.insert(B.size(), "\5\5\6");
+    S += "\5\5\6";
+    ExpectReadsAs(B, S);
+  }
 }

@@ -457,3 +457,30 @@ TEST(TRichLayout, MarksOfNeighbouringLinesNeverTouch) {
     EXPECT_EQ(Touching, 0) << "the ink of two lines touches, first at y " << FirstY;
   }
 }
+
+// A word longer than a page (a long paragraph is laid out a page at a
+// time, and the pages share the word's one shaping): its lines break at the
+// same places whatever the page height, so where a page starts changes
+// nothing in the lines.
+TEST(TRichLayout, AWordLongerThanAPageBreaksIntoTheSameLinesWhateverThePageHeight) {
+  const char16_t Letters[] = {u'\u0628', u'\u062A', u'\u0633', u'\u0645', u'\u0646'};   // each joins both ways
+  std::u16string Word;
+  for (int K = 0; K < 40000; ++K) Word += Letters[K % 5];
+  const TRichDocument Doc = TDocBuilder().Para(Word).Done();
+  auto LineStarts = [&Doc](int PageTwips) {
+    TRichLayout L(Doc, At96(4320));
+    std::vector<Integer> Starts;
+    for (Integer Cp = 0; Cp < Doc.TextLength();) {
+      const TRichPage Page = L.Paginate(Cp, -1, PageTwips);
+      for (const TRichPagePiece& Piece : Page.Pieces)
+        if (Piece.Para)
+          for (std::size_t K = Piece.FirstLine; K < Piece.LastLine; ++K) Starts.push_back(Piece.Para->Lines[K].Start);
+      if (Page.CpEnd <= Cp) break;
+      Cp = Page.CpEnd;
+    }
+    return Starts;
+  };
+  const std::vector<Integer> Short = LineStarts(1440), Tall = LineStarts(2300);
+  ASSERT_GT(Short.size(), 100u);
+  EXPECT_EQ(Short, Tall);
+}
