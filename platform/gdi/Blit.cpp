@@ -129,13 +129,19 @@ int TDC::StretchDIBits(int X, int Y, int W, int H, int XSrc, int YSrc, int WSrc,
 
 int TDC::SetDIBitsToDevice(int X, int Y, DWORD W, DWORD H, int XSrc, int YSrc, UINT StartScan,
                            UINT Lines, const void* Bits, const BITMAPINFO* Info, UINT Usage) {
-  if (Lines == 0 || Lines > UINT(MaxDibSide) || W > DWORD(MaxDibSide) || H > DWORD(MaxDibSide))
+  if (Lines == 0 || Lines > UINT(MaxDibSide) || W > DWORD(MaxDibSide) || H > DWORD(MaxDibSide) ||
+      StartScan > UINT(MaxDibSide))
     return 0;
+  // Origins near the ends of the int range (a corrupt record) are refused,
+  // so that no sum below wraps: the sizes are bounded above.
+  const auto Near = [](Int64 V) { return V >= -(Int64(1) << 30) && V <= (Int64(1) << 30); };
+  if (!Near(X) || !Near(Y) || !Near(XSrc) || !Near(YSrc)) return 0;
   std::unique_ptr<TBitmapObject> B = DecodeCallerDib(*this, Info, Bits, Usage, Integer(Lines));
   if (!B) return 0;
   const int Wi = int(W), Hi = int(H), Start = int(StartScan), N = int(Lines);
   TBlitRequest Q;
   Q.DX = DestSpanX(*this, X, Y, Wi, Hi, Q.DY);
+  if (!Near(Q.DX.Lo) || !Near(Q.DY.Lo)) return 0;
   Q.DX = BlitSpanFromEnds(Q.DX.Lo, Q.DX.Lo + Wi);  // no scaling: device pixels = DIB pixels
   Q.DY = BlitSpanFromEnds(Q.DY.Lo, Q.DY.Lo + Hi);
   Q.Src = B.get();
