@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Mutations.h"
 #include "platform/gdi/Bitmap.h"
 #include "support/PictureFiles.h"
+#include "support/TestFiles.h"
 
 int FillEffectsPictureFuzzOne(const std::uint8_t* Data, std::size_t Size);
 
@@ -92,4 +94,18 @@ TEST(FillEffectsPictureFuzz, SeedsLoadOrAreRefusedAsTheyShould) {
 
 TEST(FillEffectsPictureFuzz, SeededMutationsEndCleanly) {
   FeedBinaryMutations(Seeds(), 20261212, 150, 16, [](const std::string& S) { Feed(S); });
+}
+
+// The inputs the fuzzer stopped on, kept beside the seeds: an EMF whose
+// SetDIBitsToDevice record declares more scan lines than its bits hold
+// (the record is skipped, the picture loads), and one whose frame starts
+// at INT_MIN (refused: no picture is that wide).
+TEST(FillEffectsPictureFuzz, FindingsLoadWithinTheLimits) {
+  const std::map<std::string, int> Expected = {{"finding_emf_setdibits_overflow", 2}, {"finding_emf_frame_intmin", 0}};
+  const auto Findings = sxtest::ReadFindings("sx_fill_effects_picture_fuzzer");
+  ASSERT_EQ(Findings.size(), Expected.size());
+  for (const auto& [Name, B] : Findings) {
+    SCOPED_TRACE(Name);
+    EXPECT_EQ(Feed(B), Expected.at(Name));
+  }
 }

@@ -14,6 +14,7 @@
 
 #include "fuzz/Mutations.h"
 #include "support/PictureFiles.h"
+#include "support/TestFiles.h"
 
 int PictureValueFuzzOne(const std::uint8_t* Data, std::size_t Size);
 
@@ -68,4 +69,16 @@ TEST(PictureValueFuzz, SeedsLoadOrAreRefusedAsTheyShould) {
 
 TEST(PictureValueFuzz, SeededMutationsEndCleanly) {
   FeedBinaryMutations(Seeds(), 20261212, 120, 16, [](const std::string& S) { Feed(S); });
+}
+
+// The input the fuzzer stopped on, kept beside the seeds: a stored
+// metafile whose SetDIBitsToDevice record declares more scan lines than
+// its bits hold. The record is skipped; the picture reads and draws.
+TEST(PictureValueFuzz, FindingsReadAndDraw) {
+  const auto Findings = sxtest::ReadFindings("sx_picture_value_fuzzer");
+  ASSERT_EQ(Findings.size(), 1u);
+  for (const auto& [Name, B] : Findings) {
+    SCOPED_TRACE(Name);
+    EXPECT_EQ(Feed(B), 1);
+  }
 }
