@@ -71,12 +71,13 @@ TEST(PictureValueFuzz, SeededMutationsEndCleanly) {
   FeedBinaryMutations(Seeds(), 20261212, 120, 16, [](const std::string& S) { Feed(S); });
 }
 
-// The input the fuzzer stopped on, kept beside the seeds: a stored
-// metafile whose SetDIBitsToDevice record declares more scan lines than
-// its bits hold. The record is skipped; the picture reads and draws.
+// The inputs the fuzzer stopped on, kept beside the seeds: stored
+// metafiles, one whose SetDIBitsToDevice record declares more scan lines
+// than its bits hold, one whose StretchDIBits source lies at the far end
+// of the int range. The records are skipped; the pictures read and draw.
 TEST(PictureValueFuzz, FindingsReadAndDraw) {
   const auto Findings = sxtest::ReadFindings("sx_picture_value_fuzzer");
-  ASSERT_EQ(Findings.size(), 1u);
+  ASSERT_EQ(Findings.size(), 2u);
   for (const auto& [Name, B] : Findings) {
     SCOPED_TRACE(Name);
     EXPECT_EQ(Feed(B), 1);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -286,7 +287,8 @@ constexpr std::size_t StretchOffBmi = 48, StretchCbBmi = 52, StretchOffBits = 56
 }  // namespace
 
 // Each record's bitmap declares more than the record holds, in one of the
-// places a header states a size; the player draws none of them, reads no
+// places a header states a size (or places its source where no sum with
+// it fits an int); the player draws none of them, reads no
 // byte outside the record (the sanitized build checks), and plays on. The
 // first rows are well-formed records that do draw.
 TEST(PlayEnhMetaFile, DibRecordsDeclaringMoreThanTheyHoldAreSkipped) {
@@ -337,6 +339,13 @@ TEST(PlayEnhMetaFile, DibRecordsDeclaringMoreThanTheyHoldAreSkipped) {
       {"info size past the record",
        [](TEmfBuilder& B) { B.Add(StretchRecord(DibHeader(2, 2, 24), RedRows(2))); },
        [](std::vector<Byte>& Bytes) { PatchRecord(Bytes, EMR_STRETCHDIBITS, StretchCbBmi, 0x10000); }, false},
+      {"source at the far end of the range",
+       [](TEmfBuilder& B) {
+         TEmrStretchDIBits X = StretchRecord(DibHeader(2, 2, 24), RedRows(2));
+         X.ySrc = INT32_MIN + 2;
+         B.Add(X);
+       },
+       {}, false},
       {"info offset past the record",
        [](TEmfBuilder& B) { B.Add(StretchRecord(DibHeader(2, 2, 24), RedRows(2))); },
        [](std::vector<Byte>& Bytes) { PatchRecord(Bytes, EMR_STRETCHDIBITS, StretchOffBmi, 0xFFFFFFFC); }, false},
