@@ -563,7 +563,10 @@ void TEmfPlayer::Play(const TEmfRecord& R) {
     case EMR_EXTTEXTOUTA: {
       TEmrExtTextOut X = TEmrExtTextOut::Read(R);
       const bool UseRect = X.Options & (ETO_OPAQUE | ETO_CLIPPED);
-      const int* Dx = X.Dx.size() >= X.CharCount() && !X.Dx.empty() ? X.Dx.data() : nullptr;
+      // The advances are read only when there is one for every character
+      // (a pair each with ETO_PDY).
+      const std::size_t DxNeeded = X.CharCount() * ((X.Options & ETO_PDY) ? 2 : 1);
+      const int* Dx = X.Dx.size() >= DxNeeded && !X.Dx.empty() ? X.Dx.data() : nullptr;
       UINT Opts = X.Options & ~UINT(0x0100);  // ETO_NO_RECT: the rectangle is passed or not
       if (!Dx) Opts &= ~ETO_PDY;
       if (T == EMR_EXTTEXTOUTW)

@@ -74,10 +74,11 @@ TEST(PictureValueFuzz, SeededMutationsEndCleanly) {
 // The inputs the fuzzer stopped on, kept beside the seeds: stored
 // metafiles, one whose SetDIBitsToDevice record declares more scan lines
 // than its bits hold, one whose StretchDIBits source lies at the far end
-// of the int range. The records are skipped; the pictures read and draw.
+// of the int range (both records are skipped), one whose ANSI text record
+// gives its advances in pairs (ETO_PDY). The pictures read and draw.
 TEST(PictureValueFuzz, FindingsReadAndDraw) {
   const auto Findings = sxtest::ReadFindings("sx_picture_value_fuzzer");
-  ASSERT_EQ(Findings.size(), 2u);
+  ASSERT_EQ(Findings.size(), 3u);
   for (const auto& [Name, B] : Findings) {
     SCOPED_TRACE(Name);
     EXPECT_EQ(Feed(B), 1);
