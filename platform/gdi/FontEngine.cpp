@@ -797,6 +797,7 @@ struct TFontInstance::TScaled {
   std::size_t GlyphCount = 1;
   std::vector<std::int32_t> Advances;  // INT32_MIN = not yet measured
   std::vector<TGlyphSlot> Glyphs;
+  std::size_t KeptGlyphBytes = 0;  // the pictures' coverage in Glyphs
   hb_font_t* Shaping = nullptr;
   std::atomic<bool> ShapingMade{false};
   // The box drawn for a glyph 0 without an outline (MissingBox).
@@ -1508,29 +1509,37 @@ void RenderOutline(FT_Outline& Outline, bool Mono, TGlyphBitmap& Out) {
   std::vector<std::uint8_t> Buf;
   Bm.rows = unsigned(H);
   Bm.width = unsigned(W);
+  Out.Coverage.assign(size_t(W) * H, 0);
   if (Mono) {
     Bm.pitch = (W + 7) / 8;
     Bm.pixel_mode = FT_PIXEL_MODE_MONO;
     Bm.num_grays = 2;
+    Buf.assign(size_t(Bm.pitch) * H, 0);
+    Bm.buffer = Buf.data();
   } else {
+    // Grey levels are the coverage itself, row for row: rendered in place.
     Bm.pitch = W;
     Bm.pixel_mode = FT_PIXEL_MODE_GRAY;
     Bm.num_grays = 256;
+    Bm.buffer = Out.Coverage.data();
   }
-  Buf.assign(size_t(Bm.pitch) * H, 0);
-  Bm.buffer = Buf.data();
   FT_Outline_Get_Bitmap(Library(), &Outline, &Bm);
   FT_Outline_Translate(&Outline, X0, Y0);
   Out.Left = int(X0 >> 6);
   Out.Top = -int(Y1 >> 6);
   Out.Width = W;
   Out.Height = H;
-  Out.Coverage.assign(size_t(W) * H, 0);
-  for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X)
-      Out.Coverage[size_t(Y) * W + X] =
-          Mono ? ((Buf[size_t(Y) * Bm.pitch + X / 8] >> (7 - X % 8)) & 1 ? 255 : 0) : Buf[size_t(Y) * Bm.pitch + X];
+  if (Mono)
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X)
+        Out.Coverage[size_t(Y) * W + X] = (Buf[size_t(Y) * Bm.pitch + X / 8] >> (7 - X % 8)) & 1 ? 255 : 0;
 }
+
+// The glyph pictures one scale keeps: past this many bytes the kept ones
+// are let go before the next is made, so that huge glyphs (a corrupt
+// record's font of thousands of pixels) cannot pile up. Each picture is
+// drawn before the next is asked for.
+constexpr std::size_t MaxKeptGlyphBytes = std::size_t(32) << 20;
 
 }  // namespace
 
@@ -1540,7 +1549,16 @@ const TGlyphBitmap& TFontInstance::Glyph(std::uint32_t Glyph) const {
   if (Glyph >= I.Glyphs.size()) Glyph = 0;
   TGlyphSlot& Slot = I.Glyphs[Glyph];
   if (Slot.Ready) return Slot.Bitmap;
+  if (I.KeptGlyphBytes > MaxKeptGlyphBytes) {
+    for (TGlyphSlot& Kept : I.Glyphs) Kept = TGlyphSlot{};
+    I.KeptGlyphBytes = 0;
+  }
   Slot.Ready = true;
+  struct TCount {
+    TScaled& I;
+    const TGlyphSlot& Slot;
+    ~TCount() { I.KeptGlyphBytes += Slot.Bitmap.Coverage.size(); }
+  } Count{I, Slot};
   if (FFace.Kind == TResolvedFace::TKind::Marlett) {
     std::vector<FT_Vector> Points;
     std::vector<short> Ends;

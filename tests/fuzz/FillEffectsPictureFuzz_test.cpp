@@ -100,12 +100,13 @@ TEST(FillEffectsPictureFuzz, SeededMutationsEndCleanly) {
 // SetDIBitsToDevice record declares more scan lines than its bits hold
 // (the record is skipped, the picture loads), one whose frame starts at
 // INT_MIN (refused: no picture is that wide), one whose AngleArc sweeps
-// more steps than an int counts. Each ends within the dialog's limits
+// more steps than an int counts, one whose text is in a font thousands of
+// pixels high. Each ends within the dialog's limits
 // (the entry checks them).
 TEST(FillEffectsPictureFuzz, FindingsLoadWithinTheLimits) {
   const std::map<std::string, int> Expected = {{"finding_emf_setdibits_overflow", 2}, {"finding_emf_frame_intmin", 0}};
   const auto Findings = sxtest::ReadFindings("sx_fill_effects_picture_fuzzer");
-  ASSERT_GE(Findings.size(), 3u);
+  ASSERT_GE(Findings.size(), 4u);
   for (const auto& [Name, B] : Findings) {
     SCOPED_TRACE(Name);
     const int Loaded = Feed(B);

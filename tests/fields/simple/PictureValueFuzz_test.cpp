@@ -75,10 +75,12 @@ TEST(PictureValueFuzz, SeededMutationsEndCleanly) {
 // metafiles, one whose SetDIBitsToDevice record declares more scan lines
 // than its bits hold, one whose StretchDIBits source lies at the far end
 // of the int range (both records are skipped), one whose ANSI text record
-// gives its advances in pairs (ETO_PDY). The pictures read and draw.
+// gives its advances in pairs (ETO_PDY), one whose text is in a font
+// thousands of pixels high (its glyphs are not all kept). The pictures
+// read and draw.
 TEST(PictureValueFuzz, FindingsReadAndDraw) {
   const auto Findings = sxtest::ReadFindings("sx_picture_value_fuzzer");
-  ASSERT_EQ(Findings.size(), 3u);
+  ASSERT_EQ(Findings.size(), 4u);
   for (const auto& [Name, B] : Findings) {
     SCOPED_TRACE(Name);
     EXPECT_EQ(Feed(B), 1);
