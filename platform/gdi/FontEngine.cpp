@@ -1535,11 +1535,19 @@ void RenderOutline(FT_Outline& Outline, bool Mono, TGlyphBitmap& Out) {
         Out.Coverage[size_t(Y) * W + X] = (Buf[size_t(Y) * Bm.pitch + X / 8] >> (7 - X % 8)) & 1 ? 255 : 0;
 }
 
-// The glyph pictures one scale keeps: past this many bytes the kept ones
-// are let go before the next is made, so that huge glyphs (a corrupt
-// record's font of thousands of pixels) cannot pile up. Each picture is
-// drawn before the next is asked for.
-constexpr std::size_t MaxKeptGlyphBytes = std::size_t(32) << 20;
+// Glyph pictures are kept per scale, up to this many bytes: past it the
+// kept ones are let go before the next is made. A picture larger than
+// LargeGlyphBytes (a font of thousands of pixels, as a corrupt record may
+// ask for) is not kept at all: it is made anew each time into the one
+// picture of its thread. Either way huge glyphs cannot pile up; each
+// picture is drawn before the next is asked for.
+constexpr std::size_t MaxKeptGlyphBytes = std::size_t(16) << 20;
+constexpr std::size_t LargeGlyphBytes = std::size_t(4) << 20;
+
+TGlyphBitmap& LargeGlyph() {
+  thread_local TGlyphBitmap G;
+  return G;
+}
 
 }  // namespace
 
@@ -1550,15 +1558,21 @@ const TGlyphBitmap& TFontInstance::Glyph(std::uint32_t Glyph) const {
   TGlyphSlot& Slot = I.Glyphs[Glyph];
   if (Slot.Ready) return Slot.Bitmap;
   if (I.KeptGlyphBytes > MaxKeptGlyphBytes) {
-    for (TGlyphSlot& Kept : I.Glyphs) Kept = TGlyphSlot{};
+    for (TGlyphSlot& Each : I.Glyphs) Each = TGlyphSlot{};
     I.KeptGlyphBytes = 0;
   }
   Slot.Ready = true;
-  struct TCount {
-    TScaled& I;
-    const TGlyphSlot& Slot;
-    ~TCount() { I.KeptGlyphBytes += Slot.Bitmap.Coverage.size(); }
-  } Count{I, Slot};
+  // The picture made: counted, or moved out of the slot when too large to
+  // keep.
+  auto Kept = [&]() -> const TGlyphBitmap& {
+    if (Slot.Bitmap.Coverage.size() <= LargeGlyphBytes) {
+      I.KeptGlyphBytes += Slot.Bitmap.Coverage.size();
+      return Slot.Bitmap;
+    }
+    LargeGlyph() = std::move(Slot.Bitmap);
+    Slot = TGlyphSlot{};
+    return LargeGlyph();
+  };
   if (FFace.Kind == TResolvedFace::TKind::Marlett) {
     std::vector<FT_Vector> Points;
     std::vector<short> Ends;
@@ -1574,7 +1588,7 @@ const TGlyphBitmap& TFontInstance::Glyph(std::uint32_t Glyph) const {
     O.flags = FT_OUTLINE_EVEN_ODD_FILL;
     if (I.Rotated) FT_Outline_Transform(&O, &I.Transform);
     RenderOutline(O, I.Mono, Slot.Bitmap);
-    return Slot.Bitmap;
+    return Kept();
   }
   FT_Face F = I.Face;
   std::lock_guard<std::mutex> G(I.File->Lock);
@@ -1589,7 +1603,7 @@ const TGlyphBitmap& TFontInstance::Glyph(std::uint32_t Glyph) const {
   }
   if (I.Rotated) FT_Outline_Transform(&O, &I.Transform);
   RenderOutline(O, I.Mono, Slot.Bitmap);
-  return Slot.Bitmap;
+  return Kept();
 }
 
 const TFontInstance::TMissingBox* TFontInstance::MissingBox() const {
