@@ -384,7 +384,8 @@ void TBitmap::LoadFromDib(const TDib& Dib) {
   }
   HBITMAP New = GxSectionFromDib(Dib);
   ReplaceHandle(New, bmDIB, Dib.Width(), Dib.Height());
-  FPixelFormat = FormatOfDib(Dib);
+  // Masks of their own were drawn into plain 32-bit pixels.
+  FPixelFormat = DibHasOwn32Masks(Dib) ? pf32bit : FormatOfDib(Dib);
   Changed(this);
 }
 

@@ -32,6 +32,12 @@ std::size_t TrustedBitsSize(const TDibInfo& I, const BITMAPINFO* Info, Integer L
   return std::size_t(I.Dib.Stride()) * Lines;
 }
 
+// Whether a coordinate lies well inside the int range, so that sums and
+// differences of it with a bitmap's sizes (at most MaxDibSide) cannot
+// wrap. A caller's rectangle reaching further (a corrupt record) is
+// refused.
+bool WellInside(Int64 V) { return V >= -(Int64(1) << 30) && V <= (Int64(1) << 30); }
+
 // The logical palette selected into Dc, for DIB_PAL_COLORS.
 std::vector<RGBQUAD> DcPalette(const TDC& Dc) {
   std::vector<RGBQUAD> Out;
@@ -111,6 +117,9 @@ BOOL TDC::MaskBlt(int X, int Y, int W, int H, HDC Src, int XSrc, int YSrc, HBITM
 
 int TDC::StretchDIBits(int X, int Y, int W, int H, int XSrc, int YSrc, int WSrc, int HSrc,
                        const void* Bits, const BITMAPINFO* Info, UINT Usage, DWORD Rop) {
+  if (!WellInside(X) || !WellInside(Y) || !WellInside(Int64(X) + W) || !WellInside(Int64(Y) + H) ||
+      !WellInside(XSrc) || !WellInside(YSrc) || !WellInside(Int64(XSrc) + WSrc) || !WellInside(Int64(YSrc) + HSrc))
+    return 0;
   std::unique_ptr<TBitmapObject> B = DecodeCallerDib(*this, Info, Bits, Usage, -1);
   if (!B) return 0;
   TBlitRequest Q;
@@ -129,13 +138,16 @@ int TDC::StretchDIBits(int X, int Y, int W, int H, int XSrc, int YSrc, int WSrc,
 
 int TDC::SetDIBitsToDevice(int X, int Y, DWORD W, DWORD H, int XSrc, int YSrc, UINT StartScan,
                            UINT Lines, const void* Bits, const BITMAPINFO* Info, UINT Usage) {
-  if (Lines == 0 || Lines > UINT(MaxDibSide) || W > DWORD(MaxDibSide) || H > DWORD(MaxDibSide))
+  if (Lines == 0 || Lines > UINT(MaxDibSide) || W > DWORD(MaxDibSide) || H > DWORD(MaxDibSide) ||
+      StartScan > UINT(MaxDibSide))
     return 0;
+  if (!WellInside(X) || !WellInside(Y) || !WellInside(XSrc) || !WellInside(YSrc)) return 0;
   std::unique_ptr<TBitmapObject> B = DecodeCallerDib(*this, Info, Bits, Usage, Integer(Lines));
   if (!B) return 0;
   const int Wi = int(W), Hi = int(H), Start = int(StartScan), N = int(Lines);
   TBlitRequest Q;
   Q.DX = DestSpanX(*this, X, Y, Wi, Hi, Q.DY);
+  if (!WellInside(Q.DX.Lo) || !WellInside(Q.DY.Lo)) return 0;
   Q.DX = BlitSpanFromEnds(Q.DX.Lo, Q.DX.Lo + Wi);  // no scaling: device pixels = DIB pixels
   Q.DY = BlitSpanFromEnds(Q.DY.Lo, Q.DY.Lo + Hi);
   Q.Src = B.get();

@@ -343,13 +343,7 @@ BOOL RunBlit(TDC& Dc, const TBlitRequest& Q) {
 
 std::unique_ptr<TBitmapObject> BitmapFromDib(TDib Dib) {
   // 16-bit masks of any layout are kept; 32-bit pixels are read as 8-8-8.
-  const bool Standard32 =
-      Dib.BitCount() != 32 || Dib.Header.biCompression != BI_BITFIELDS ||
-      (Dib.Masks[0] == 0xFF0000 && Dib.Masks[1] == 0xFF00 && Dib.Masks[2] == 0xFF);
-  if (!Standard32) {
-    const std::vector<std::uint32_t> Px = DibToBgra32(Dib);
-    Dib = DibFromBgra32(Px.data(), Dib.Width(), Dib.Height(), 32, TDibOrientation::TopDown);
-  }
+  if (DibHasOwn32Masks(Dib)) Dib = PlainDib32(Dib);
   auto B = std::make_unique<TBitmapObject>();
   B->Width = Dib.Width();
   B->Height = Dib.Height();

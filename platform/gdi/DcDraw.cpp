@@ -845,7 +845,7 @@ BOOL TDC::Pie(int L, int T, int R, int B, int XS, int YS, int XE, int YE) {
 }
 
 BOOL TDC::AngleArc(int X, int Y, DWORD Radius, float Start, float Sweep) {
-  if (Radius > 0x7FFFFFF) return FALSE;
+  if (Radius > 0x7FFFFFF || !std::isfinite(Start) || !std::isfinite(Sweep)) return FALSE;
   double A0 = Start * Pi / 180, A1 = (Start + Sweep) * Pi / 180;
   TPoint P0{Round(X + Radius * std::cos(A0)), Round(Y - Radius * std::sin(A0))};
   TPoint P1{Round(X + Radius * std::cos(A1)), Round(Y - Radius * std::sin(A1))};
@@ -858,7 +858,9 @@ BOOL TDC::AngleArc(int X, int Y, DWORD Radius, float Start, float Sweep) {
   TPainter P(*this);
   TPolygon F;
   if (!S.Path.Open) F.push_back(P.DevRounded(S.CurrentPos));
-  int N = std::clamp(int(std::fabs(Sweep) * Radius / 60) + 2, 2, 2000);
+  // Counted in double: a sweep of many turns (a corrupt record) is more
+  // steps than an int holds.
+  const int N = int(std::clamp(std::fabs(double(Sweep)) * Radius / 60 + 2, 2.0, 2000.0));
   for (int I = 0; I <= N; ++I) {
     double A = A0 + (A1 - A0) * I / N;
     TPointD Q = P.Dev(X + Radius * std::cos(A), Y - Radius * std::sin(A));

@@ -401,6 +401,17 @@ std::vector<std::uint32_t> DibToBgra32(const TDib& Dib) {
   return Out;
 }
 
+bool DibHasOwn32Masks(const TDib& Dib) {
+  return Dib.BitCount() == 32 && Dib.Header.biCompression == BI_BITFIELDS &&
+         !(Dib.Masks[0] == 0xFF0000 && Dib.Masks[1] == 0xFF00 && Dib.Masks[2] == 0xFF);
+}
+
+TDib PlainDib32(const TDib& Dib) {
+  const std::vector<std::uint32_t> Px = DibToBgra32(Dib);
+  return DibFromBgra32(Px.data(), Dib.Width(), Dib.Height(), 32,
+                       Dib.TopDown() ? TDibOrientation::TopDown : TDibOrientation::BottomUp);
+}
+
 TDib DibFromBgra32(const std::uint32_t* Pixels, Integer Width, Integer Height, Integer BitCount,
                    TDibOrientation Orientation, const std::vector<RGBQUAD>& Palette) {
   TDib Dib = MakeDib(Width, Height, BitCount, Orientation, Palette);

@@ -198,6 +198,13 @@ const std::vector<RGBQUAD>& DefaultLogicalPalette();
 void DibToBgra32(const TDib& Dib, std::uint32_t* Out);
 std::vector<std::uint32_t> DibToBgra32(const TDib& Dib);
 
+// Whether Dib has 32 bits with channel masks other than 8-8-8. The bitmap
+// objects hold 32-bit pixels as 8-8-8 only, so such a bitmap becomes
+// PlainDib32 of itself: the same picture as plain 32-bit pixels (alpha
+// kept from an alpha mask), as it draws.
+bool DibHasOwn32Masks(const TDib& Dib);
+TDib PlainDib32(const TDib& Dib);
+
 // The reverse: builds a bitmap of BitCount bits from top-down BGRA pixels.
 // Colours map to the nearest palette entry (the default palette when
 // Palette is empty) for 8 bits or fewer; 16 bits are 5-5-5 rounded.

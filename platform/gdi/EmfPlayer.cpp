@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <map>
 
@@ -11,6 +12,7 @@
 #include "platform/gdi/EmfMapping.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Font.h"
+#include "platform/rtl/ByteOrder.h"
 
 namespace {
 
@@ -18,17 +20,24 @@ namespace {
 // that stroking stays cheap.
 int PenWidth(Integer W) { return std::clamp(W, -(1 << 16), 1 << 16); }
 
-// Whether the pixel bytes hold every row the info block describes (Rows
-// limits them for SetDIBitsToDevice): the DC reads as many as the header says.
+// Whether the record's bytes hold everything the DC reads of them. The DC
+// trusts the info block as a caller's memory: it reads the pixel rows the
+// header declares (Rows scan lines instead for SetDIBitsToDevice, which
+// replace the header's height), or as many run-length bytes as the stored
+// header's image size says. A record declaring more than it carries is
+// skipped.
 bool BitsSuffice(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, UINT Usage,
                  Int64 Rows = -1) {
   if (Bmi.size() < 12) return false;
   try {
     TDibInfo I = ParseDibInfo(Bmi.data(), Bmi.size(), Usage);
-    if (I.Compression != BI_RGB && I.Compression != BI_BITFIELDS)
-      return I.Dib.Header.biSizeImage != 0 && Bits.size() >= I.Dib.Header.biSizeImage;
-    Int64 H = I.Dib.Height();
-    if (Rows >= 0) H = std::min(H, Rows);
+    if (I.Compression == BI_RLE8 || I.Compression == BI_RLE4) {
+      // Run-length data needs an info header (40 bytes or more), which
+      // parsed whole above.
+      const DWORD Stored = ByteOrder::ReadLE32(Bmi.data() + offsetof(BITMAPINFOHEADER, biSizeImage));
+      return Stored != 0 && Bits.size() >= Stored;
+    }
+    const Int64 H = Rows >= 0 ? Rows : Int64(I.Dib.Height());
     return Int64(Bits.size()) >= Int64(I.Dib.Stride()) * H;
   } catch (const Exception&) {
     return false;
@@ -554,7 +563,10 @@ void TEmfPlayer::Play(const TEmfRecord& R) {
     case EMR_EXTTEXTOUTA: {
       TEmrExtTextOut X = TEmrExtTextOut::Read(R);
       const bool UseRect = X.Options & (ETO_OPAQUE | ETO_CLIPPED);
-      const int* Dx = X.Dx.size() >= X.CharCount() && !X.Dx.empty() ? X.Dx.data() : nullptr;
+      // The advances are read only when there is one for every character
+      // (a pair each with ETO_PDY).
+      const std::size_t DxNeeded = X.CharCount() * ((X.Options & ETO_PDY) ? 2 : 1);
+      const int* Dx = X.Dx.size() >= DxNeeded && !X.Dx.empty() ? X.Dx.data() : nullptr;
       UINT Opts = X.Options & ~UINT(0x0100);  // ETO_NO_RECT: the rectangle is passed or not
       if (!Dx) Opts &= ~ETO_PDY;
       if (T == EMR_EXTTEXTOUTW)

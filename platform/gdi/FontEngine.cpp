@@ -797,6 +797,7 @@ struct TFontInstance::TScaled {
   std::size_t GlyphCount = 1;
   std::vector<std::int32_t> Advances;  // INT32_MIN = not yet measured
   std::vector<TGlyphSlot> Glyphs;
+  std::size_t KeptGlyphBytes = 0;  // the pictures' coverage in Glyphs
   hb_font_t* Shaping = nullptr;
   std::atomic<bool> ShapingMade{false};
   // The box drawn for a glyph 0 without an outline (MissingBox).
@@ -1508,28 +1509,44 @@ void RenderOutline(FT_Outline& Outline, bool Mono, TGlyphBitmap& Out) {
   std::vector<std::uint8_t> Buf;
   Bm.rows = unsigned(H);
   Bm.width = unsigned(W);
+  Out.Coverage.assign(size_t(W) * H, 0);
   if (Mono) {
     Bm.pitch = (W + 7) / 8;
     Bm.pixel_mode = FT_PIXEL_MODE_MONO;
     Bm.num_grays = 2;
+    Buf.assign(size_t(Bm.pitch) * H, 0);
+    Bm.buffer = Buf.data();
   } else {
+    // Grey levels are the coverage itself, row for row: rendered in place.
     Bm.pitch = W;
     Bm.pixel_mode = FT_PIXEL_MODE_GRAY;
     Bm.num_grays = 256;
+    Bm.buffer = Out.Coverage.data();
   }
-  Buf.assign(size_t(Bm.pitch) * H, 0);
-  Bm.buffer = Buf.data();
   FT_Outline_Get_Bitmap(Library(), &Outline, &Bm);
   FT_Outline_Translate(&Outline, X0, Y0);
   Out.Left = int(X0 >> 6);
   Out.Top = -int(Y1 >> 6);
   Out.Width = W;
   Out.Height = H;
-  Out.Coverage.assign(size_t(W) * H, 0);
-  for (int Y = 0; Y < H; ++Y)
-    for (int X = 0; X < W; ++X)
-      Out.Coverage[size_t(Y) * W + X] =
-          Mono ? ((Buf[size_t(Y) * Bm.pitch + X / 8] >> (7 - X % 8)) & 1 ? 255 : 0) : Buf[size_t(Y) * Bm.pitch + X];
+  if (Mono)
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X)
+        Out.Coverage[size_t(Y) * W + X] = (Buf[size_t(Y) * Bm.pitch + X / 8] >> (7 - X % 8)) & 1 ? 255 : 0;
+}
+
+// Glyph pictures are kept per scale, up to this many bytes: past it the
+// kept ones are let go before the next is made. A picture larger than
+// LargeGlyphBytes (a font of thousands of pixels, as a corrupt record may
+// ask for) is not kept at all: it is made anew each time into the one
+// picture of its thread. Either way huge glyphs cannot pile up; each
+// picture is drawn before the next is asked for.
+constexpr std::size_t MaxKeptGlyphBytes = std::size_t(16) << 20;
+constexpr std::size_t LargeGlyphBytes = std::size_t(4) << 20;
+
+TGlyphBitmap& LargeGlyph() {
+  thread_local TGlyphBitmap G;
+  return G;
 }
 
 }  // namespace
@@ -1540,7 +1557,22 @@ const TGlyphBitmap& TFontInstance::Glyph(std::uint32_t Glyph) const {
   if (Glyph >= I.Glyphs.size()) Glyph = 0;
   TGlyphSlot& Slot = I.Glyphs[Glyph];
   if (Slot.Ready) return Slot.Bitmap;
+  if (I.KeptGlyphBytes > MaxKeptGlyphBytes) {
+    for (TGlyphSlot& Each : I.Glyphs) Each = TGlyphSlot{};
+    I.KeptGlyphBytes = 0;
+  }
   Slot.Ready = true;
+  // The picture made: counted, or moved out of the slot when too large to
+  // keep.
+  auto Kept = [&]() -> const TGlyphBitmap& {
+    if (Slot.Bitmap.Coverage.size() <= LargeGlyphBytes) {
+      I.KeptGlyphBytes += Slot.Bitmap.Coverage.size();
+      return Slot.Bitmap;
+    }
+    LargeGlyph() = std::move(Slot.Bitmap);
+    Slot = TGlyphSlot{};
+    return LargeGlyph();
+  };
   if (FFace.Kind == TResolvedFace::TKind::Marlett) {
     std::vector<FT_Vector> Points;
     std::vector<short> Ends;
@@ -1556,7 +1588,7 @@ const TGlyphBitmap& TFontInstance::Glyph(std::uint32_t Glyph) const {
     O.flags = FT_OUTLINE_EVEN_ODD_FILL;
     if (I.Rotated) FT_Outline_Transform(&O, &I.Transform);
     RenderOutline(O, I.Mono, Slot.Bitmap);
-    return Slot.Bitmap;
+    return Kept();
   }
   FT_Face F = I.Face;
   std::lock_guard<std::mutex> G(I.File->Lock);
@@ -1571,7 +1603,7 @@ const TGlyphBitmap& TFontInstance::Glyph(std::uint32_t Glyph) const {
   }
   if (I.Rotated) FT_Outline_Transform(&O, &I.Transform);
   RenderOutline(O, I.Mono, Slot.Bitmap);
-  return Slot.Bitmap;
+  return Kept();
 }
 
 const TFontInstance::TMissingBox* TFontInstance::MissingBox() const {

@@ -51,6 +51,7 @@ HBITMAP GxCreateSection(Integer W, Integer H, TPixelFormat Format, const std::ve
 
 HBITMAP GxSectionFromDib(const TDib& Dib) {
   CheckDibSize(Dib.Width(), Dib.Height(), Dib.BitCount());
+  if (DibHasOwn32Masks(Dib)) return GxSectionFromDib(PlainDib32(Dib));
   TDib Info = Dib;
   Info.Bits.clear();
   Info.Header.biHeight = Dib.Height();  // bottom-up

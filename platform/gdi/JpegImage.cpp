@@ -11,8 +11,9 @@ Integer Scaled(Integer Size, TJPEGScale Scale) {
   return (Size + D - 1) / D;
 }
 
-// Box average of D x D blocks, so a reduced picture keeps its tones.
-TDib Reduce(const TDib& Src, Integer D) {
+// Box average of D x D blocks, so a reduced picture keeps its tones. Taken
+// by value: a picture at full scale passes through without a copy.
+TDib Reduce(TDib Src, Integer D) {
   if (D <= 1) return Src;
   const Integer W = Src.Width(), H = Src.Height(), NW = (W + D - 1) / D, NH = (H + D - 1) / D;
   const std::vector<std::uint32_t> Px = DibToBgra32(Src);

@@ -1,6 +1,8 @@
 #include "platform/gdi/Metafile.h"
 #include "platform/rtl/ByteOrder.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 #include "platform/gdi/DcApi.h"
@@ -20,6 +22,11 @@ constexpr std::size_t PlaceableHeaderSize = 22;
 using ByteOrder::ReadLE16;
 using ByteOrder::ReadLE32;
 SmallInt ReadS16(const Byte* P) { return SmallInt(ReadLE16(P)); }
+// One side of a stored frame: its far edge less its near one, held to the
+// int range (a corrupt frame may span more than it holds).
+Integer FrameExtent(Integer Lo, Integer Hi) {
+  return Integer(std::clamp<Int64>(Int64(Hi) - Lo, INT32_MIN, INT32_MAX));
+}
 void PutLE16(std::vector<Byte>& O, Word V) { O.push_back(Byte(V)); O.push_back(Byte(V >> 8)); }
 }  // namespace
 
@@ -71,8 +78,8 @@ void TMetafile::SetHandle(HENHMETAFILE Value) {
   if (FHandle) DeleteEnhMetaFile(FHandle);
   FHandle = Value;
   if (Value) {
-    FMMWidth = H.rclFrame.Right - H.rclFrame.Left;
-    FMMHeight = H.rclFrame.Bottom - H.rclFrame.Top;
+    FMMWidth = FrameExtent(H.rclFrame.Left, H.rclFrame.Right);
+    FMMHeight = FrameExtent(H.rclFrame.Top, H.rclFrame.Bottom);
   }
   Changed(this);
 }

@@ -785,13 +785,17 @@ BOOL ExtTextOutA(HDC H, int X, int Y, UINT Options, const TRect* Rect, const cha
   std::vector<int> WDx;
   if (Dx) {
     // A double-byte character advances by the sum of its two bytes' entries.
+    // With ETO_PDY each byte has a pair (across, then down); only the
+    // advances across are passed on, one per character.
+    const int Step = (Options & ETO_PDY) ? 2 : 1;
     WDx.assign(W.size(), 0);
     for (size_t K = 0; K < W.size(); ++K) {
       const int From = Origin[K];
       const int To = K + 1 < W.size() ? Origin[K + 1] : int(Count);
-      for (int B = From; B < std::max(To, From + 1) && B < int(Count); ++B) WDx[K] += Dx[B];
+      for (int B = From; B < std::max(To, From + 1) && B < int(Count); ++B) WDx[K] += Dx[Step * B];
       if (K + 1 < W.size() && Origin[K + 1] == From) WDx[K] = 0;
     }
+    Options &= ~UINT(ETO_PDY);
   }
   return D->ExtTextOutW(X, Y, Options, Rect, W.c_str(), UINT(W.size()), Dx ? WDx.data() : nullptr);
 }

@@ -133,8 +133,8 @@ public:
     const double Px = double(H.Device.cx) / std::max(1, H.Millimeters.cx) / 100;
     const double Py = double(H.Device.cy) / std::max(1, H.Millimeters.cy) / 100;
     double L = H.Frame.Left * Px, T = H.Frame.Top * Py;
-    double W = std::max(1.0, (H.Frame.Right - H.Frame.Left) * Px);
-    double Hh = std::max(1.0, (H.Frame.Bottom - H.Frame.Top) * Py);
+    double W = std::max(1.0, (double(H.Frame.Right) - H.Frame.Left) * Px);
+    double Hh = std::max(1.0, (double(H.Frame.Bottom) - H.Frame.Top) * Py);
     double Extent = std::max({W, Hh, std::fabs(L) + W, std::fabs(T) + Hh});
     FK = Extent > 32000 ? 32000 / Extent : 1.0;
     FOrg = {Clamp16(L * FK), Clamp16(T * FK)};

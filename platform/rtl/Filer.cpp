@@ -248,6 +248,14 @@ char TReader::ReadChar() {
 }
 
 double TReader::ReadFloat() {
+  const double V = ReadStoredFloat();
+  // No property holds "not a number", and none written again would read
+  // back as equal: it is a bad value like any other.
+  if (std::isnan(V)) Error("Invalid property value: not a number");
+  return V;
+}
+
+double TReader::ReadStoredFloat() {
   switch (NextValue()) {
     case vaExtended: {
       ReadValue();

@@ -101,6 +101,7 @@ public:
   Int64 ReadInt64();
   bool ReadBoolean();
   char ReadChar();
+  // A stored NaN raises EReadError.
   double ReadFloat();
   AnsiString ReadString();
   WideString ReadWideString();
@@ -135,6 +136,8 @@ private:
     const TPropInfo* Prop;
     AnsiString Name;
   };
+  // A float as stored, NaN included.
+  double ReadStoredFloat();
   void ReadDataInner(TComponent* Instance);
   void ReadProperty(TPersistent* Instance);
   void ReadPropValue(TObject* Instance, const TPropInfo* Prop);

@@ -717,7 +717,11 @@ void TBasedxReportLink::RebuildReport() {
       if (!FReportCells) FReportCells.reset(CreateReportCells());
       FromComponent = true;
     }
-    if (!FromComponent && FStorageStream) FStorageStream->SetPosition(0);
+    if (!FromComponent) {
+      // Read and cut into pages already.
+      if (FStorageStream) FStorageStream->SetPosition(0);
+      return;
+    }
   }
   if (FromComponent) ConstructReport(FReportCells.get());
   if (FComponentPrinter && FComponentPrinter->AbortBuilding) return;

@@ -11,6 +11,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
+#include "printing/core/dxPSGlbl.h"
 #include "printing/core/dxPSUtl.h"
 #include "printing/links/dxPSCore.h"
 #include "printing/report/dxPSPools.h"
@@ -307,6 +308,13 @@ void TBasedxReportLink::LoadStoredReport() {
     FStorageStream->SetPosition(0);
     TdxPSDataReader Reader(FStorageStream.get());
     ReadStoredReport(&Reader);
+    // Cut into pages with the read: a stored report that cannot be (one
+    // too wide for any page) is as unusable as one that does not read,
+    // and goes back to the component the same way.
+    if (!(FComponentPrinter && FComponentPrinter->AbortBuilding) && !IsAggregated()) {
+      dxPSSetUnitsPerInch(GetRenderInfo()->GetUnitsPerInch());
+      RecalculatePageLayout();
+    }
   } catch (...) {
     FLoadingStored = false;
     FFontPool->Clear();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/Blit.h"
@@ -492,9 +493,33 @@ std::vector<Byte> TdxPSDataReader::ReadBlob() {
   return B;
 }
 
+namespace {
+// A stored picture's decoders may fail in ways of their own (a picture
+// the drawing layer cannot hold, resources it runs out of): each reaches
+// the reader's caller as the picture's error, never past it.
+template <class TLoad>
+void LoadStoredPicture(const char* AKind, TLoad Load) {
+  try {
+    Load();
+  } catch (const EReadError&) {
+    throw;
+  } catch (const EInvalidGraphic&) {
+    throw;
+  } catch (const Exception& E) {
+    throw EInvalidGraphic(AnsiString(AKind) + " is not valid: " + E.Message());
+  } catch (const std::bad_alloc&) {
+    throw EInvalidGraphic(AnsiString(AKind) + " is not valid: it does not fit in memory");
+  }
+}
+}  // namespace
+
 void TdxPSDataReader::ReadImage(TGraphic* AGraphic) {
   const std::vector<Byte> B = ReadBlob();
   if (B.empty()) return;
+  LoadStoredPicture("Bitmap image", [&] { LoadImage(AGraphic, B); });
+}
+
+void TdxPSDataReader::LoadImage(TGraphic* AGraphic, const std::vector<Byte>& B) {
   auto* Bmp = dynamic_cast<TBitmap*>(AGraphic);
   if (!Bmp) {
     // Other graphics have no mask: their bytes are all but the flag.
@@ -523,7 +548,7 @@ void TdxPSDataReader::ReadImageList(TCustomImageList* AImageList) {
   const std::vector<Byte> B = ReadBlob();
   if (B.empty()) return;
   TBytesStream S(B.data(), B.size());
-  AImageList->ReadData(&S);
+  LoadStoredPicture("Image list", [&] { AImageList->ReadData(&S); });
 }
 
 TdxPSVersion TdxPSDataReader::ReadPSVersion() {

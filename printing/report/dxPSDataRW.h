@@ -129,6 +129,8 @@ public:
   TClass ReadGraphicClass();
   // A new font (the caller's) when AFont is null.
   TFont* ReadFont(TFont* AFont = nullptr);
+  // A picture that does not decode raises EInvalidGraphic, whatever its
+  // decoder raised.
   void ReadImage(TGraphic* AGraphic);
   void ReadImageList(TCustomImageList* AImageList);
   TdxPSVersion ReadPSVersion();
@@ -136,6 +138,7 @@ public:
 
 private:
   Byte ReadTag();
+  void LoadImage(TGraphic* AGraphic, const std::vector<Byte>& ABytes);
   AnsiString ReadText(AnsiString* APartial, Integer AMaxPartial);
   void Fill(std::size_t Need);
   // A 64-bit byte count followed by that many bytes; empty for 0.

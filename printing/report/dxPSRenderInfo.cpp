@@ -1,6 +1,7 @@
 #include "printing/report/dxPSRenderInfo.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Font.h"
@@ -14,6 +15,9 @@
 #include "printing/report/dxPSReportCells.h"
 
 namespace {
+
+// B - A, held to the int range: stored break candidates may lie anywhere.
+Integer Distance(Integer A, Integer B) { return Integer(std::clamp<Int64>(Int64(B) - A, INT32_MIN, INT32_MAX)); }
 
 // No sheet is cut into more page columns or rows than this: a printable
 // area of a few units at a large scale would otherwise make billions.
@@ -404,10 +408,12 @@ void TdxPSReportRenderInfo::CalculatePageBreaks() {
   size_t I = 0;
   while (HorzBreaks.size() < MaxBreaks) {
     const Integer Start = HorzBreaks.back();
-    while (I < HC.size() && MulDiv(HC[I] - Start, S, 100) <= W) ++I;
+    while (I < HC.size() && MulDiv(Distance(Start, HC[I]), S, 100) <= W) ++I;
     if (I >= HC.size()) break;
-    --I;
-    Integer P = HC[I];
+    // The last candidate that fits; none fits (stored candidates out of
+    // order) cuts a page's width on.
+    Integer P = Start;
+    if (I > 0) P = HC[--I];
     if (P <= Start) P = Advance(Start, Step, SheetW);
     HorzBreaks.push_back(P);
   }
@@ -434,7 +440,7 @@ void TdxPSReportRenderInfo::CalculatePageBreaks() {
     }
     const Integer Start = VertBreaks.back();
     ptrdiff_t Hard = -1;
-    while (K < VC.size() && MulDiv(VC[K] - Start, S, 100) <= H) {
+    while (K < VC.size() && MulDiv(Distance(Start, VC[K]), S, 100) <= H) {
       if (VC[K] > Start && std::binary_search(HardVertBreaks.begin(), HardVertBreaks.end(), VC[K])) {
         Hard = ptrdiff_t(K);
         if (StopAtHard) break;
@@ -442,9 +448,9 @@ void TdxPSReportRenderInfo::CalculatePageBreaks() {
       ++K;
     }
     if (K >= VC.size()) break;
-    if (Hard < 0) --K;
-    else K = size_t(Hard);
-    Integer P = VC[K];
+    Integer P = Start;  // no candidate fits: a page's height on
+    if (Hard >= 0) P = VC[K = size_t(Hard)];
+    else if (K > 0) P = VC[--K];
     if (P <= Start) P = Advance(Start, std::max<Integer>(1, MulDiv(H, 100, S)), SheetH);
     VertBreaks.push_back(P);
     if (Hard >= 0) ++K;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "Mutations.h"
 #include "platform/gdi/Bitmap.h"
 #include "support/PictureFiles.h"
+#include "support/TestFiles.h"
 
 int FillEffectsPictureFuzzOne(const std::uint8_t* Data, std::size_t Size);
 
@@ -92,4 +94,22 @@ TEST(FillEffectsPictureFuzz, SeedsLoadOrAreRefusedAsTheyShould) {
 
 TEST(FillEffectsPictureFuzz, SeededMutationsEndCleanly) {
   FeedBinaryMutations(Seeds(), 20261212, 150, 16, [](const std::string& S) { Feed(S); });
+}
+
+// The inputs the fuzzer stopped on, kept beside the seeds: an EMF whose
+// SetDIBitsToDevice record declares more scan lines than its bits hold
+// (the record is skipped, the picture loads), one whose frame starts at
+// INT_MIN (refused: no picture is that wide), one whose AngleArc sweeps
+// more steps than an int counts, one whose text is in a font thousands of
+// pixels high. Each ends within the dialog's limits
+// (the entry checks them).
+TEST(FillEffectsPictureFuzz, FindingsLoadWithinTheLimits) {
+  const std::map<std::string, int> Expected = {{"finding_emf_setdibits_overflow", 2}, {"finding_emf_frame_intmin", 0}};
+  const auto Findings = sxtest::ReadFindings("sx_fill_effects_picture_fuzzer");
+  ASSERT_GE(Findings.size(), 4u);
+  for (const auto& [Name, B] : Findings) {
+    SCOPED_TRACE(Name);
+    const int Loaded = Feed(B);
+    if (const auto It = Expected.find(Name); It != Expected.end()) EXPECT_EQ(Loaded, It->second);
+  }
 }

@@ -11,6 +11,7 @@
 
 #include "platform/gdi/Wmf.h"
 #include "support/HostileMetafiles.h"
+#include "support/TestFiles.h"
 
 void MetafilePictureFuzzOne(const std::uint8_t* Data, std::size_t Size);
 
@@ -73,4 +74,16 @@ TEST(MetafilePictureFuzz, APictureTooWideForABitmapLeavesThePage) {
       "\x00\x20\x80\xe0\x80\x20\xe0\x00\x00\x20\x80\xe0\x20\x80\xe0\x00\x00\x03\x00\x00\x00\x00\x00",
       119);
   Feed(S);
+}
+
+// The inputs other picture fuzzers stopped on, as pictures of a document:
+// an EMF whose SetDIBitsToDevice record declares more scan lines than its
+// bits hold, and one whose frame starts at INT_MIN. The page is made.
+TEST(MetafilePictureFuzz, FindingsMakeAPage) {
+  const auto Findings = sxtest::ReadFindings("sx_metafile_picture_fuzzer");
+  ASSERT_GE(Findings.size(), 2u);
+  for (const auto& [Name, Bytes] : Findings) {
+    SCOPED_TRACE(Name);
+    Feed(Bytes);
+  }
 }

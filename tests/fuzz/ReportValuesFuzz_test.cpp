@@ -105,3 +105,15 @@ TEST(ReportValuesFuzz, SeedsAreReadWhole) {
 TEST(ReportValuesFuzz, SeededMutationsEndCleanly) {
   FeedBinaryMutations(Seeds(), 20261212, 300, 21, [](const std::string& S) { Feed(S); });
 }
+
+// The input the fuzzer stopped on, kept beside the seeds: an image stored
+// as a 32-bit BMP with masks other than 8-8-8, which ended the process.
+// It reads as the picture its masks describe.
+TEST(ReportValuesFuzz, FindingsAreReadOrRefused) {
+  const auto Findings = sxtest::ReadFindings("sx_report_values_fuzzer");
+  ASSERT_EQ(Findings.size(), 1u);
+  for (const auto& [Name, B] : Findings) {
+    SCOPED_TRACE(Name);
+    Feed(B);
+  }
+}

@@ -81,10 +81,12 @@ protected:
   }
 };
 
-std::vector<std::string> Seeds() {
+// The seeds, and with AndFindings the inputs the fuzzer stopped on too.
+std::vector<std::string> Seeds(bool AndFindings = true) {
   std::vector<std::string> Out;
   const auto Dir = std::filesystem::path(SX_SOURCE_DIR) / "tests/fuzz/seeds/sx_stored_report_fuzzer";
-  for (const auto& E : std::filesystem::directory_iterator(Dir)) Out.push_back(sxtest::ReadFile(E.path()));
+  for (const auto& E : std::filesystem::directory_iterator(Dir))
+    if (AndFindings || !sxtest::IsFinding(E.path())) Out.push_back(sxtest::ReadFile(E.path()));
   return Out;
 }
 
@@ -96,7 +98,7 @@ TEST_F(StoredReportFuzz, SavedReportsBuildAndDamagedOnesAreRefused) {
     EXPECT_LT(S.size(), 8192u) << Name << ": a seed stays small";
     EXPECT_EQ(Feed(S), 1) << Name;
   }
-  const auto Files = Seeds();
+  const auto Files = Seeds(false);
   ASSERT_GE(Files.size(), 3u);
   for (const std::string& S : Files) EXPECT_EQ(Feed(S), 1) << "a checked-in seed builds";
   // Refused before the build, and failing in it.
@@ -122,6 +124,21 @@ TEST_F(StoredReportFuzz, ANameCutShortIsShownBeforeTheFault) {
   const std::size_t At = WithItem.rfind("TdxReportCellString");
   ASSERT_NE(At, std::string::npos);
   EXPECT_EQ(Feed(WithItem.substr(0, At + 4)), 0);
+}
+
+// The inputs the fuzzer stopped on, kept beside the seeds: a stored report
+// too wide to cut into pages, whose build and save again ended the
+// process (now its build fails with its message and the link goes back to
+// its component), and one whose stored break candidates are out of order
+// (the pagination read before its list). Each ends as the entry allows.
+TEST_F(StoredReportFuzz, FindingsEndCleanly) {
+  const auto Findings = sxtest::ReadFindings("sx_stored_report_fuzzer");
+  ASSERT_GE(Findings.size(), 2u);
+  for (const auto& [Name, S] : Findings) {
+    SCOPED_TRACE(Name);
+    const int Built = Feed(S);
+    if (Name == "finding_too_wide_to_paginate.rps") EXPECT_EQ(Built, 0);
+  }
 }
 
 TEST_F(StoredReportFuzz, SeededMutationsEndCleanly) {

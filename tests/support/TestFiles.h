@@ -5,11 +5,13 @@
 #pragma once
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace sxtest {
@@ -93,5 +95,22 @@ inline bool HaveOfficeModule(const std::string& Library) {
   const auto Program = std::filesystem::canonical(Soffice, Ec).parent_path();
   return !Ec && std::filesystem::exists(Program / Library, Ec);
 }
+
+#ifdef SX_SOURCE_DIR
+// The inputs a fuzzer once stopped on, kept among its seeds
+// (tests/fuzz/seeds/AFuzzer) under names starting "finding_", so that
+// libFuzzer starts from them too: name and bytes, in name order.
+inline std::vector<std::pair<std::string, std::string>> ReadFindings(const std::string& AFuzzer) {
+  std::vector<std::pair<std::string, std::string>> Out;
+  const auto Dir = std::filesystem::path(SX_SOURCE_DIR) / "tests/fuzz/seeds" / AFuzzer;
+  for (const auto& E : std::filesystem::directory_iterator(Dir))
+    if (E.path().filename().string().rfind("finding_", 0) == 0)
+      Out.emplace_back(E.path().filename().string(), ReadFile(E.path()));
+  std::sort(Out.begin(), Out.end());
+  return Out;
+}
+
+inline bool IsFinding(const std::filesystem::path& P) { return P.filename().string().rfind("finding_", 0) == 0; }
+#endif
 
 }  // namespace sxtest

@@ -14,6 +14,7 @@
 
 #include "fuzz/Mutations.h"
 #include "support/PictureFiles.h"
+#include "support/TestFiles.h"
 
 int PictureValueFuzzOne(const std::uint8_t* Data, std::size_t Size);
 
@@ -68,4 +69,20 @@ TEST(PictureValueFuzz, SeedsLoadOrAreRefusedAsTheyShould) {
 
 TEST(PictureValueFuzz, SeededMutationsEndCleanly) {
   FeedBinaryMutations(Seeds(), 20261212, 120, 16, [](const std::string& S) { Feed(S); });
+}
+
+// The inputs the fuzzer stopped on, kept beside the seeds: stored
+// metafiles, one whose SetDIBitsToDevice record declares more scan lines
+// than its bits hold, one whose StretchDIBits source lies at the far end
+// of the int range (both records are skipped), one whose ANSI text record
+// gives its advances in pairs (ETO_PDY), one whose text is in a font
+// thousands of pixels high (its glyphs are not all kept). The pictures
+// read and draw.
+TEST(PictureValueFuzz, FindingsReadAndDraw) {
+  const auto Findings = sxtest::ReadFindings("sx_picture_value_fuzzer");
+  ASSERT_EQ(Findings.size(), 4u);
+  for (const auto& [Name, B] : Findings) {
+    SCOPED_TRACE(Name);
+    EXPECT_EQ(Feed(B), 1);
+  }
 }

@@ -1,3 +1,4 @@
+#include "platform/gdi/Dib.h"
 #include "platform/gdi/EmfPlayer.h"
 #include "platform/gdi/EmfRecorder.h"
 #include "platform/gdi/Wmf.h"
@@ -6,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <random>
 
 namespace {
@@ -206,4 +210,162 @@ TEST(PlayEnhMetaFile, CorruptedPagesNeverCrashThePlayer) {
     DeleteEnhMetaFile(H);
   }
   EXPECT_EQ(GdiObjectCount(), Objects) << "every object a playback created is freed";
+}
+
+namespace {
+
+// The info block of a Width x Height DIB (a 40-byte header, then Colours
+// entries of which entry 1 is red).
+std::vector<Byte> DibHeader(Integer Width, Integer Height, WORD BitCount, DWORD Compression = BI_RGB,
+                            DWORD SizeImage = 0, DWORD Colours = 0) {
+  BITMAPINFOHEADER H;
+  H.biSize = sizeof H;
+  H.biWidth = Width;
+  H.biHeight = Height;
+  H.biPlanes = 1;
+  H.biBitCount = BitCount;
+  H.biCompression = Compression;
+  H.biSizeImage = SizeImage;
+  H.biClrUsed = Colours;
+  std::vector<Byte> B(sizeof H + 4 * std::size_t(Colours), 0);
+  std::memcpy(B.data(), &H, sizeof H);
+  if (Colours > 1) B[sizeof H + 4 + 2] = 0xFF;  // entry 1: blue, green, red = 0, 0, 255
+  return B;
+}
+
+// Red pixels of a 24-bit DIB two pixels wide: Rows rows of eight bytes.
+std::vector<Byte> RedRows(int Rows) {
+  std::vector<Byte> B(std::size_t(8) * Rows, 0);
+  for (int Y = 0; Y < Rows; ++Y) B[8 * Y + 2] = B[8 * Y + 5] = 0xFF;
+  return B;
+}
+
+TEmrStretchDIBits StretchRecord(std::vector<Byte> Bmi, std::vector<Byte> Bits) {
+  TEmrStretchDIBits X;
+  X.Bounds = {0, 0, 1, 1};
+  X.cxSrc = X.cySrc = X.cxDest = X.cyDest = 2;
+  X.Rop = SRCCOPY;
+  X.Bmi = std::move(Bmi);
+  X.Bits = std::move(Bits);
+  return X;
+}
+
+TEmrSetDIBitsToDevice SetBitsRecord(DWORD Scans, std::vector<Byte> Bits) {
+  TEmrSetDIBitsToDevice X;
+  X.Bounds = {0, 0, 1, 1};
+  X.cxSrc = X.cySrc = 2;
+  X.Scans = Scans;
+  X.Bmi = DibHeader(2, 2, 24);
+  X.Bits = std::move(Bits);
+  return X;
+}
+
+TEmrBitBlt StretchBltRecord(std::vector<Byte> Bits) {
+  TEmrBitBlt X;
+  X.Type = EMR_STRETCHBLT;
+  X.Bounds = {0, 0, 1, 1};
+  X.cxDest = X.cyDest = X.cxSrc = X.cySrc = 2;
+  X.Rop = SRCCOPY;
+  X.Bmi = DibHeader(2, 2, 24);
+  X.Bits = std::move(Bits);
+  return X;
+}
+
+// Sets the DWORD at Offset of the metafile's first record of Type.
+void PatchRecord(std::vector<Byte>& Bytes, DWORD Type, std::size_t Offset, DWORD Value) {
+  EmfForEachRecord(Bytes, [&](const TEmfRecord& R) {
+    if (R.Type() != Type) return true;
+    EmfPutDword(const_cast<Byte*>(R.Data()) + Offset, Value);
+    return false;
+  });
+}
+
+// The fields of a STRETCHDIBITS record: type, size, bounds (16), six
+// coordinates (24), then offBmi, cbBmi, offBits, cbBits.
+constexpr std::size_t StretchOffBmi = 48, StretchCbBmi = 52, StretchOffBits = 56, StretchCbBits = 60;
+
+}  // namespace
+
+// Each record's bitmap declares more than the record holds, in one of the
+// places a header states a size (or places its source where no sum with
+// it fits an int); the player draws none of them, reads no
+// byte outside the record (the sanitized build checks), and plays on. The
+// first rows are well-formed records that do draw.
+TEST(PlayEnhMetaFile, DibRecordsDeclaringMoreThanTheyHoldAreSkipped) {
+  // RLE8 rows of two pixels of colour 1, end of line, twice, end of bitmap.
+  const std::vector<Byte> Rle = {2, 1, 0, 0, 2, 1, 0, 0, 0, 1};
+  struct TCase {
+    const char* Name;
+    std::function<void(TEmfBuilder&)> Add;
+    std::function<void(std::vector<Byte>&)> Patch;
+    bool Draws;
+  };
+  const std::vector<TCase> Cases = {
+      {"stretch whole", [](TEmfBuilder& B) { B.Add(StretchRecord(DibHeader(2, 2, 24), RedRows(2))); }, {}, true},
+      {"set bits whole", [](TEmfBuilder& B) { B.Add(SetBitsRecord(2, RedRows(2))); }, {}, true},
+      {"run-length whole",
+       [&](TEmfBuilder& B) { B.Add(StretchRecord(DibHeader(2, 2, 8, BI_RLE8, DWORD(Rle.size()), 2), Rle)); },
+       {}, true},
+      {"stretch-blt whole", [](TEmfBuilder& B) { B.Add(StretchBltRecord(RedRows(2))); }, {}, true},
+      // More scan lines than the bits hold, the rows the header gives fitting.
+      {"set bits scans past the rows", [](TEmfBuilder& B) { B.Add(SetBitsRecord(20, RedRows(2))); }, {}, false},
+      {"set bits rows cut", [](TEmfBuilder& B) { B.Add(SetBitsRecord(2, RedRows(1))); }, {}, false},
+      {"stretch rows cut", [](TEmfBuilder& B) { B.Add(StretchRecord(DibHeader(2, 2, 24), RedRows(1))); }, {}, false},
+      {"stretch-blt rows cut", [](TEmfBuilder& B) { B.Add(StretchBltRecord(RedRows(1))); }, {}, false},
+      {"height times stride past the bits",
+       [](TEmfBuilder& B) { B.Add(StretchRecord(DibHeader(1 << 20, 256, 32), RedRows(2))); }, {}, false},
+      {"run-length size past the bits",
+       [&](TEmfBuilder& B) { B.Add(StretchRecord(DibHeader(2, 2, 8, BI_RLE8, 4096, 2), Rle)); }, {}, false},
+      {"header larger than its block",
+       [](TEmfBuilder& B) {
+         std::vector<Byte> Bmi = DibHeader(2, 2, 24);
+         EmfPutDword(Bmi.data(), 124);
+         B.Add(StretchRecord(Bmi, RedRows(2)));
+       },
+       {}, false},
+      {"colour table past its block",
+       [](TEmfBuilder& B) {
+         std::vector<Byte> Bmi = DibHeader(2, 2, 8, BI_RGB, 0, 4);
+         EmfPutDword(Bmi.data() + 32, 256);  // biClrUsed
+         B.Add(StretchRecord(Bmi, RedRows(2)));
+       },
+       {}, false},
+      {"bits offset past the record",
+       [](TEmfBuilder& B) { B.Add(StretchRecord(DibHeader(2, 2, 24), RedRows(2))); },
+       [](std::vector<Byte>& Bytes) { PatchRecord(Bytes, EMR_STRETCHDIBITS, StretchOffBits, 0x7FFFFFF0); }, false},
+      {"bits size past the record",
+       [](TEmfBuilder& B) { B.Add(StretchRecord(DibHeader(2, 2, 24), RedRows(2))); },
+       [](std::vector<Byte>& Bytes) { PatchRecord(Bytes, EMR_STRETCHDIBITS, StretchCbBits, 0xFFFFFFF0); }, false},
+      {"info size past the record",
+       [](TEmfBuilder& B) { B.Add(StretchRecord(DibHeader(2, 2, 24), RedRows(2))); },
+       [](std::vector<Byte>& Bytes) { PatchRecord(Bytes, EMR_STRETCHDIBITS, StretchCbBmi, 0x10000); }, false},
+      {"source at the far end of the range",
+       [](TEmfBuilder& B) {
+         TEmrStretchDIBits X = StretchRecord(DibHeader(2, 2, 24), RedRows(2));
+         X.ySrc = INT32_MIN + 2;
+         B.Add(X);
+       },
+       {}, false},
+      {"info offset past the record",
+       [](TEmfBuilder& B) { B.Add(StretchRecord(DibHeader(2, 2, 24), RedRows(2))); },
+       [](std::vector<Byte>& Bytes) { PatchRecord(Bytes, EMR_STRETCHDIBITS, StretchOffBmi, 0xFFFFFFFC); }, false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TEmfBuilder B;
+    C.Add(B);
+    B.Add(TEmrDword{EMR_SELECTOBJECT, ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
+    B.Add(TEmrRectL{EMR_RECTANGLE, {6, 6, 9, 9}});
+    TEmrHeader H = TestHeader();
+    H.Frame = {0, 0, 264, 264};  // 10 x 10 pixels
+    std::vector<Byte> Bytes = B.Finish(H);
+    if (C.Patch) C.Patch(Bytes);
+    HENHMETAFILE Mf = SetEnhMetaFileBits(UINT(Bytes.size()), Bytes.data());
+    ASSERT_NE(Mf, nullptr);
+    TRasterTarget T(10, 10);
+    PlayEnhMetaFile(T.Dc, Mf, nullptr);
+    EXPECT_EQ(T.Pixel(1, 1), C.Draws ? RGB(255, 0, 0) : RGB(255, 255, 255));
+    EXPECT_EQ(T.Pixel(7, 7), RGB(0, 0, 0)) << "the rectangle after the bitmap still plays";
+    DeleteEnhMetaFile(Mf);
+  }
 }

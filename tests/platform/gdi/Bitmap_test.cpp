@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "platform/gdi/Bitmap.h"
 #include "platform/gdi/BitmapRows.h"
 #include "platform/gdi/BmpCodec.h"
+#include "platform/gdi/Dib.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/GdiObjectTable.h"
 #include "tests/platform/gdi/Dib_TestSupport.h"
@@ -367,4 +371,85 @@ TEST(TBitmap, ChangeNotifiesTheOwner) {
   B.Canvas()->FillRect(Rect(0, 0, 1, 1));
   EXPECT_EQ(Counter.N, 2);
   EXPECT_TRUE(B.GetModified());
+}
+
+namespace {
+
+// A BMP file of one row of 16- or 32-bit pixels with bit-field masks: a
+// 40-byte header followed by the masks (four with alpha), or a V4 header
+// holding them.
+std::string BitFieldBmp(WORD BitCount, std::array<DWORD, 4> Masks, const std::vector<DWORD>& Pixels,
+                        bool V4Header = false, DWORD Compression = BI_BITFIELDS) {
+  const std::size_t MaskBytes = V4Header ? 0 : (Compression == BI_ALPHABITFIELDS ? 16 : 12);
+  const std::size_t HeaderBytes = V4Header ? sizeof(BITMAPV4HEADER) : sizeof(BITMAPINFOHEADER);
+  const std::size_t Stride = std::size_t(DibStride(Integer(Pixels.size()), BitCount));
+  std::string F(14 + HeaderBytes + MaskBytes + Stride, '\0');
+  auto Put32 = [&](std::size_t At, DWORD V) { for (int I = 0; I < 4; ++I) F[At + I] = char(V >> (8 * I)); };
+  F[0] = 'B', F[1] = 'M';
+  Put32(2, DWORD(F.size()));
+  Put32(10, DWORD(14 + HeaderBytes + MaskBytes));
+  Put32(14, DWORD(HeaderBytes));
+  Put32(18, DWORD(Pixels.size()));
+  Put32(22, 1);
+  F[26] = 1;
+  F[28] = char(BitCount);
+  Put32(30, Compression);
+  const std::size_t MasksAt = V4Header ? 14 + 40 : 14 + HeaderBytes;
+  for (int I = 0; I < (Compression == BI_ALPHABITFIELDS || V4Header ? 4 : 3); ++I) Put32(MasksAt + 4 * I, Masks[I]);
+  const std::size_t Row = 14 + HeaderBytes + MaskBytes;
+  for (std::size_t X = 0; X < Pixels.size(); ++X)
+    for (int I = 0; I < BitCount / 8; ++I) F[Row + X * (BitCount / 8) + I] = char(Pixels[X] >> (8 * I));
+  return F;
+}
+
+}  // namespace
+
+// Bit-field bitmaps of any contiguous masks read as they draw: each channel
+// widened to eight bits (a wide one keeps its top eight, a narrow one
+// stretched so that full scale is 255).
+TEST(TBitmap, BitFieldMasksOfEveryLayoutReadAsTheyDraw) {
+  constexpr std::array<DWORD, 4> Ten{0x3FF00000, 0x000FFC00, 0x000003FF, 0};
+  constexpr std::array<DWORD, 4> R565{0xF800, 0x07E0, 0x001F, 0};
+  constexpr std::array<DWORD, 4> R555{0x7C00, 0x03E0, 0x001F, 0};
+  struct TCase {
+    const char* Name;
+    std::string File;
+    std::vector<COLORREF> Expected;
+  };
+  const std::vector<TCase> Cases = {
+      {"32-bit 10-10-10",
+       BitFieldBmp(32, Ten, {0x3FF00000, (0x008 << 20) | (0x200 << 10) | 0x155, 0x3FFFFFFF, 0}),
+       {RGB(255, 0, 0), RGB(2, 128, 85), RGB(255, 255, 255), RGB(0, 0, 0)}},
+      {"32-bit 10-10-10 in a V4 header",
+       BitFieldBmp(32, Ten, {0x000FFC00, 0x000003FF}, true),
+       {RGB(0, 255, 0), RGB(0, 0, 255)}},
+      {"32-bit 8-8-8 as red in the low byte",
+       BitFieldBmp(32, {0x000000FF, 0x0000FF00, 0x00FF0000, 0}, {0x000000FF, 0x00FF0000, 0x00008040}),
+       {RGB(255, 0, 0), RGB(0, 0, 255), RGB(0x40, 0x80, 0)}},
+      {"32-bit with an alpha mask",
+       BitFieldBmp(32, {0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000}, {0x80102030}, false, BI_ALPHABITFIELDS),
+       {RGB(0x10, 0x20, 0x30)}},
+      {"32-bit 6-5-5 at the top",
+       BitFieldBmp(32, {0xFC000000, 0x03E00000, 0x001F0000, 0}, {0xFC000000, 0x03E00000, 0x00100000}),
+       {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 132)}},
+      {"16-bit 5-6-5",
+       BitFieldBmp(16, R565, {0xF800, 0x07E0, 0x0010, 0xFFFF}),
+       {RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 132), RGB(255, 255, 255)}},
+      {"16-bit 5-5-5", BitFieldBmp(16, R555, {0x7C00, 0x0200, 0x001F}),
+       {RGB(255, 0, 0), RGB(0, 132, 0), RGB(0, 0, 255)}},
+      {"16-bit 4-4-4", BitFieldBmp(16, {0x0F00, 0x00F0, 0x000F, 0}, {0x0F00, 0x0080, 0x000F}),
+       {RGB(255, 0, 0), RGB(0, 136, 0), RGB(0, 0, 255)}},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TMemoryStream S;
+    S.WriteBuffer(C.File.data(), Integer(C.File.size()));
+    S.SetPosition(0);
+    TBitmap B;
+    ASSERT_NO_THROW(B.LoadFromStream(&S));
+    ASSERT_EQ(B.GetWidth(), Integer(C.Expected.size()));
+    ASSERT_EQ(B.GetHeight(), 1);
+    for (std::size_t X = 0; X < C.Expected.size(); ++X)
+      EXPECT_EQ(ColorToRGB(B.Canvas()->GetPixel(Integer(X), 0)), C.Expected[X]) << "pixel " << X;
+  }
 }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "TestClasses.h"
@@ -173,6 +174,48 @@ TEST_F(Filer, FloatsKeepTheirValueInTheExtendedForm) {
   DoubleToExtended(1.0, One);
   const Byte Want[10] = {0, 0, 0, 0, 0, 0, 0, 0x80, 0xFF, 0x3F};  // the published layout of 1.0
   EXPECT_EQ(0, memcmp(One, Want, 10));
+}
+
+// A stored float that is not a number, in each of the stream's float forms
+// (written as a NaN property would be), is a bad value like any other: no
+// property holds it, and written again it would never read back as equal.
+// Infinities read as they stand.
+TEST_F(Filer, AStoredNotANumberIsABadValue) {
+  const double NaN = std::numeric_limits<double>::quiet_NaN(), Inf = std::numeric_limits<double>::infinity();
+  auto Stored = [](Byte Type, const std::string& Bytes) {
+    TSampleComp Src(nullptr);
+    Src.SetName("F");
+    Src.Ratio = 0.5;
+    AnsiString Bin = WriteBin(&Src);
+    const std::size_t At = Bin.find("Ratio");
+    // The name, then the value: its type and ten bytes of the extended form.
+    Bin.replace(At + 5, 11, std::string(1, char(Type)) + Bytes);
+    return Bin;
+  };
+  auto Extended = [](double D) {
+    Byte B[10];
+    DoubleToExtended(D, B);
+    return std::string(reinterpret_cast<const char*>(B), 10);
+  };
+  auto Raw = [](auto V) { return std::string(reinterpret_cast<const char*>(&V), sizeof V); };
+  for (const AnsiString& Bin : {Stored(vaExtended, Extended(NaN)), Stored(vaDouble, Raw(NaN)),
+                                Stored(vaSingle, Raw(float(NaN))), Stored(vaDate, Raw(-NaN))}) {
+    TSampleComp Root(nullptr);
+    TStringStream In(Bin);
+    try {
+      ReadComponentFromStream(&In, &Root);
+      ADD_FAILURE() << "a NaN was read";
+    } catch (const EReadError& E) {
+      EXPECT_EQ(E.Message(), "Error reading F.Ratio: Invalid property value: not a number");
+    }
+    EXPECT_EQ(Root.Ratio, 0);
+  }
+  for (const AnsiString& Bin : {Stored(vaExtended, Extended(-Inf)), Stored(vaDouble, Raw(Inf)), Stored(vaSingle, Raw(float(Inf)))}) {
+    TSampleComp Root(nullptr);
+    TStringStream In(Bin);
+    ReadComponentFromStream(&In, &Root);
+    EXPECT_TRUE(std::isinf(Root.Ratio));
+  }
 }
 
 TEST_F(Filer, EveryTruncationFailsCleanlyAndLeavesTheRootAlone) {
