@@ -1319,6 +1319,9 @@ void TcxCustomMaskEdit::CutToClipboard() {
     TcxCustomTextEdit::CutToClipboard();
     return;
   }
+  // As the text edit's cut: nothing without a selection. The mode's Delete
+  // would take the character after the caret, the Backspace the one before.
+  if (GetSelLength() <= 0) return;
   CopyToClipboard();
   if (FMode->PressDelete()) SendOwnChar(8);
 }
