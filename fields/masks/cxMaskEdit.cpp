@@ -508,7 +508,9 @@ bool TcxMaskEditRegExprMode::PressDelete() {
     ExtractSelection();
     FSelection.clear();
     if (!TailFits()) {
-      SendKey(VK_DELETE);
+      // A Backspace takes the selection away whatever keys are held: with
+      // Shift down (Shift+Delete is a cut) a Delete key would cut again.
+      SendCharacter(8);
       CutTail();
       return false;
     }
