@@ -638,8 +638,16 @@ AnsiString TcxMaskEditRegExprExMode::Forced() {
   if (!FRegExpr->IsCompiled()) return AnsiString();
   FRegExpr->SetAutoComplete(true);
   FRegExpr->SetAutoComplete(false);
-  const AnsiString F = FAdded;
+  AnsiString F = FAdded;
   Clear();
+  // A SUB in the pattern stands for any character the code page lacks, so
+  // it is typed, never forced (the text would show '?', which the pattern
+  // refuses): the literals stop before it and the expression goes back.
+  const size_t Sub = F.find(cxWideCharStandIn);
+  if (Sub != AnsiString::npos) {
+    for (size_t I = Sub; I < F.size(); ++I) FRegExpr->Prev();
+    F.erase(Sub);
+  }
   return F;
 }
 
