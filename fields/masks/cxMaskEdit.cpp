@@ -1348,6 +1348,10 @@ void TcxCustomMaskEdit::DoEnter() {
 void TcxCustomMaskEdit::DblClick() {
   if (FMode && IsMasked()) FMode->SelectAll();
   TcxCustomTextEdit::DblClick();
+  // The mode took the whole text as selected; where the edit selected
+  // otherwise (a word, or nothing), the mode follows the edit's caret.
+  if (FMode && IsMasked() && (GetSelStart() != 0 || GetSelLength() != Integer(GetText().size())))
+    FMode->CorrectCaret();
 }
 
 bool TcxCustomMaskEdit::HandleInnerControlMessage(TMessage& Message) {
