@@ -23,4 +23,16 @@ enum : unsigned {
   // name the batch list does not take, and a document without text.
   sxFilesNotAddedByName = 65209,
   sxFilesWithoutText = 65210,
+  // A name that is no regular file (a folder, a named pipe, a device, a
+  // socket): the single document's refusal (%s: the name, then its kind),
+  // the batch's paragraphs (%s: the names with their kinds, a line each,
+  // each line "name (kind)") and the kinds.
+  sxNotARegularFile = 65211,
+  sxNotFilesNotAdded = 65212,
+  sxNotFilesNotConverted = 65213,
+  sxNameAndKind = 65214,
+  sxKindFolder = 65215,
+  sxKindNamedPipe = 65216,
+  sxKindDevice = 65217,
+  sxKindSocket = 65218,
 };

@@ -6,7 +6,9 @@
 #include <vector>
 #include "platform/rtl/Types.h"
 
-enum class TDocumentVerdict { Rtf, Text, Binary, NotText };
+// NotAFile: a folder, a named pipe, a device or a socket, told without
+// opening it (a named pipe without a writer would hold the open).
+enum class TDocumentVerdict { Rtf, Text, Binary, NotText, NotAFile };
 
 // Raises the class library's file error when the file cannot be read.
 TDocumentVerdict JudgeDocument(const AnsiString& FileName);
@@ -17,9 +19,9 @@ inline bool IsDocument(TDocumentVerdict V) { return V == TDocumentVerdict::Rtf |
 AnsiString NotADocumentCaption();
 WideString NotADocumentText(const AnsiString& FileName, TDocumentVerdict Verdict);
 
-// For the batch list: true for a file that can be read and is no document
-// (one that cannot be read is left to the conversion, which says why).
-bool RefusedAsNoDocument(const AnsiString& FileName);
+// For the batch list: the verdict on a file, or Text for one that cannot be
+// read (left to the conversion, which says why).
+TDocumentVerdict JudgeListedDocument(const AnsiString& FileName);
 // Tells which files of the batch list were refused, a name a line: when
 // they were offered to the list (Converting false) or converted; the names'
 // characters, as the title shows them.
@@ -32,6 +34,7 @@ struct TLeftOutFiles {
   std::vector<AnsiString> NoDocuments;  // binary, or text in no encoding read
   std::vector<AnsiString> OtherNames;   // offered to the list: not named *.rtf or *.doc
   std::vector<AnsiString> WithoutText;  // converted: the document holds no text
-  bool Empty() const { return NoDocuments.empty() && OtherNames.empty() && WithoutText.empty(); }
+  std::vector<AnsiString> NotFiles;     // folders, named pipes, devices, sockets
+  bool Empty() const { return NoDocuments.empty() && OtherNames.empty() && WithoutText.empty() && NotFiles.empty(); }
 };
 void ShowLeftOutFiles(const TLeftOutFiles& Files, bool Converting);

@@ -16,6 +16,7 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/richedit/RichEdit.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/FileKind.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/win/Win.h"
 
@@ -97,7 +98,12 @@ bool TWaitDlg::ImportInput(const AnsiString& InputFile) {
 void TWaitDlg::ExportOne(const AnsiString& InputFile, const AnsiString& OutputFile) {
   // Listed while it was a document, or listed by an older version: a file
   // that is none now would convert to garbage.
-  if (!IsDocument(JudgeDocument(InputFile))) {
+  const TDocumentVerdict Verdict = JudgeDocument(InputFile);
+  if (Verdict == TDocumentVerdict::NotAFile) {
+    FNotFiles.push_back(InputFile);
+    return;
+  }
+  if (!IsDocument(Verdict)) {
     FRefused.push_back(InputFile);
     return;
   }
@@ -146,6 +152,7 @@ void TWaitDlg::ShowRunNotices() {
   TLeftOutFiles LeftOut;
   LeftOut.NoDocuments = FRefused;
   LeftOut.WithoutText = FWithoutText;
+  LeftOut.NotFiles = FNotFiles;
   ShowLeftOutFiles(LeftOut, true);
 }
 
@@ -154,6 +161,7 @@ void TWaitDlg::ExportFiles() {
   FWarnings.clear();
   FRefused.clear();
   FWithoutText.clear();
+  FNotFiles.clear();
   if (!FMain) return;
   ShowSetupDialog = ReadGeneralOptions().ShowSetupDialog;
   OpenAfterCreate = false;
@@ -171,7 +179,9 @@ void TWaitDlg::ExportFiles() {
   Integer Count = 0;
   for (Integer I = 0; I < List->GetCount(); ++I) {
     const AnsiString Name = Trim(List->GetStrings(I));
-    if (!FileExists(Name)) continue;
+    // A file gone since it was listed is passed over; a folder or a pipe
+    // under its name is told.
+    if (FileKindOf(Name) == TFileKind::Missing) continue;
     if (Stop) break;
     Label_File->SetWideText(FileNameToWideText(Name));
     ExportOne(Name, OutputOf(Name));

@@ -55,6 +55,10 @@ public:
   // The documents of the last run that held no text: nothing was written
   // for them; told with the refused files.
   const std::vector<AnsiString>& WithoutText() const { return FWithoutText; }
+  // The names of the last run that were no regular files (a folder, a
+  // named pipe, a device), told without being opened; told with the
+  // refused files.
+  const std::vector<AnsiString>& NotFiles() const { return FNotFiles; }
   // The extension of a kind's output (".html" … ".xls").
   static AnsiString KindExtension(Byte Kind);
 
@@ -70,4 +74,5 @@ private:
   std::vector<WideString> FWarnings;
   std::vector<AnsiString> FRefused;
   std::vector<AnsiString> FWithoutText;
+  std::vector<AnsiString> FNotFiles;
 };

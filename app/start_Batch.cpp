@@ -61,7 +61,9 @@ void TMainForm::AddFilesFromList(TStringList* List) {
       bool Listed = false;
       for (Integer J = 0; J < Items->GetCount() && !Listed; ++J) Listed = SameFile(Items->GetStrings(J), Name);
       if (Listed) continue;
-      if (FileExists(Name) && RefusedAsNoDocument(Name)) LeftOut.NoDocuments.push_back(Name);
+      const TDocumentVerdict Verdict = FileExists(Name) ? JudgeListedDocument(Name) : TDocumentVerdict::Text;
+      if (Verdict == TDocumentVerdict::NotAFile) LeftOut.NotFiles.push_back(Name);
+      else if (!IsDocument(Verdict)) LeftOut.NoDocuments.push_back(Name);
       else Items->Add(Name);
     }
   }

@@ -19,6 +19,7 @@
 #include "editor/view/KeyMappings.h"
 #include "editor/view/PopupHint.h"
 #include "editor/view/PositionStore.h"
+#include "platform/rtl/FileKind.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Guards.h"
 #include "platform/rtl/PassingBytes.h"
@@ -429,6 +430,10 @@ void TCustomDCMemo::SaveToFile(const AnsiString& FileName) {
 }
 
 void TCustomDCMemo::ImportFromFile(const AnsiString& FileName) {
+  // Asked before the open: a named pipe without a writer would hold it.
+  const TFileKind Kind = FileKindOf(FileName);
+  if (Kind != TFileKind::Regular && Kind != TFileKind::Missing)
+    throw EFOpenError("Cannot open file \"" + FileName + "\". It is " + FileKindName(Kind) + ", not a regular file");
   TFileStream Stream(FileName, fmOpenRead);
   ImportFromStream(&Stream);
 }

@@ -11,6 +11,7 @@
 #include "editor/exchange/PlainText.h"
 #include "editor/text/BlockWriter.h"
 #include "editor/text/MemoSource.h"
+#include "platform/rtl/FileKind.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Streams.h"
 
@@ -123,8 +124,18 @@ void TCustomMemoSource::SaveToFileWithBackup(const AnsiString& FileName) {
 
 void TCustomMemoSource::SaveToFileWithBackup(const AnsiString& FileName, const std::function<void(TStream*)>& Write) {
   if (!FOptions.Contains(soCreateBackups)) {
-    TFileStream Out(FileName, fmCreate);
+    // A device or a pipe under the name is written into, never replaced.
+    const TFileKind Kind = FileKindOf(FileName);
+    if (Kind != TFileKind::Regular && Kind != TFileKind::Missing) {
+      TFileStream Out(FileName, fmCreate);
+      Write(&Out);
+      return;
+    }
+    // Whole or not at all, as every other save: a full disk leaves the old
+    // file (or none), not the start of the new one.
+    TAtomicFileStream Out(FileName);
     Write(&Out);
+    Out.Commit();
     return;
   }
   // The new text goes to disk first; the old file then becomes the backup

@@ -508,7 +508,9 @@ bool TcxMaskEditRegExprMode::PressDelete() {
     ExtractSelection();
     FSelection.clear();
     if (!TailFits()) {
-      SendKey(VK_DELETE);
+      // A Backspace takes the selection away whatever keys are held: with
+      // Shift down (Shift+Delete is a cut) a Delete key would cut again.
+      SendCharacter(8);
       CutTail();
       return false;
     }
@@ -636,8 +638,16 @@ AnsiString TcxMaskEditRegExprExMode::Forced() {
   if (!FRegExpr->IsCompiled()) return AnsiString();
   FRegExpr->SetAutoComplete(true);
   FRegExpr->SetAutoComplete(false);
-  const AnsiString F = FAdded;
+  AnsiString F = FAdded;
   Clear();
+  // A SUB in the pattern stands for any character the code page lacks, so
+  // it is typed, never forced (the text would show '?', which the pattern
+  // refuses): the literals stop before it and the expression goes back.
+  const size_t Sub = F.find(cxWideCharStandIn);
+  if (Sub != AnsiString::npos) {
+    for (size_t I = Sub; I < F.size(); ++I) FRegExpr->Prev();
+    F.erase(Sub);
+  }
   return F;
 }
 
@@ -1319,6 +1329,9 @@ void TcxCustomMaskEdit::CutToClipboard() {
     TcxCustomTextEdit::CutToClipboard();
     return;
   }
+  // As the text edit's cut: nothing without a selection. The mode's Delete
+  // would take the character after the caret, the Backspace the one before.
+  if (GetSelLength() <= 0) return;
   CopyToClipboard();
   if (FMode->PressDelete()) SendOwnChar(8);
 }
@@ -1335,6 +1348,10 @@ void TcxCustomMaskEdit::DoEnter() {
 void TcxCustomMaskEdit::DblClick() {
   if (FMode && IsMasked()) FMode->SelectAll();
   TcxCustomTextEdit::DblClick();
+  // The mode took the whole text as selected; where the edit selected
+  // otherwise (a word, or nothing), the mode follows the edit's caret.
+  if (FMode && IsMasked() && (GetSelStart() != 0 || GetSelLength() != Integer(GetText().size())))
+    FMode->CorrectCaret();
 }
 
 bool TcxCustomMaskEdit::HandleInnerControlMessage(TMessage& Message) {

@@ -3,6 +3,7 @@
 #include "fields/masks/cxRegExpr.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "controls/base/cxClasses.h"
 #include "fields/base/cxEditConsts.h"
@@ -542,12 +543,11 @@ private:
   }
   // Whether States more states fit in the automaton; else a positioned error.
   bool Reserve(const TcxLexem* At, Int64 States) {
-    if (FStates + States <= TcxRegExpr::MaxAutomatonStates) {
+    if (FStates + States <= E.StateLimit()) {
       FStates += States;
       return true;
     }
-    Abort(At, WithArg(Text("The expression is too large (more than %s states)"),
-                      std::to_string(TcxRegExpr::MaxAutomatonStates)));
+    Abort(At, WithArg(Text("The expression is too large (more than %s states)"), std::to_string(E.StateLimit())));
     return false;
   }
 
@@ -821,10 +821,67 @@ TcxRegExprAutomat::TcxRegExprAutomat(TcxRegExprParserAlts AAlts, TcxRegExpr* AOw
     EmptyWay = EmptyWay || AllOptional(Alt);
   }
   FStart.SetFinal(EmptyWay);
+  FStateCount = Integer(ReachableStates().size());
   Reset();
 }
 
 TcxRegExprAutomat::~TcxRegExprAutomat() = default;
+
+std::vector<TcxRegExprState*> TcxRegExprAutomat::ReachableStates() const {
+  auto* Start = const_cast<TcxRegExprSimpleState*>(&FStart);
+  std::vector<TcxRegExprState*> Result{Start};
+  std::unordered_set<const TcxRegExprState*> Seen{Start};
+  for (size_t I = 0; I < Result.size(); ++I)
+    for (auto* Next : Result[I]->Successors())
+      if (Seen.insert(Next).second) Result.push_back(Next);
+  return Result;
+}
+
+bool TcxRegExprAutomat::HasEndlessLoop() const {
+  const std::vector<TcxRegExprState*> States = ReachableStates();
+  std::unordered_map<const TcxRegExprState*, size_t> Index;
+  for (size_t I = 0; I < States.size(); ++I) Index.emplace(States[I], I);
+  std::vector<std::vector<size_t>> Predecessors(States.size());
+  for (size_t I = 0; I < States.size(); ++I)
+    for (auto* Next : States[I]->Successors()) Predecessors[Index.at(Next)].push_back(I);
+
+  // Live: a final state is reachable from it.
+  std::vector<bool> Live(States.size(), false);
+  std::vector<size_t> Work;
+  for (size_t I = 0; I < States.size(); ++I)
+    if (States[I]->IsFinal()) {
+      Live[I] = true;
+      Work.push_back(I);
+    }
+  while (!Work.empty()) {
+    const size_t I = Work.back();
+    Work.pop_back();
+    for (size_t P : Predecessors[I])
+      if (!Live[P]) {
+        Live[P] = true;
+        Work.push_back(P);
+      }
+  }
+
+  // Peel the dead states that lead nowhere (or only to peeled ones); what
+  // is left lies on a loop or leads into one.
+  std::vector<size_t> Outgoing(States.size(), 0);
+  for (size_t I = 0; I < States.size(); ++I) {
+    if (Live[I]) continue;
+    Outgoing[I] = States[I]->Successors().size();  // every successor of a dead state is dead
+    if (Outgoing[I] == 0) Work.push_back(I);
+  }
+  size_t Peeled = 0;
+  while (!Work.empty()) {
+    const size_t I = Work.back();
+    Work.pop_back();
+    ++Peeled;
+    for (size_t P : Predecessors[I])
+      if (!Live[P] && --Outgoing[P] == 0) Work.push_back(P);
+  }
+  const auto Dead = size_t(std::count(Live.begin(), Live.end(), false));
+  return Peeled < Dead;
+}
 
 bool TcxRegExprAutomat::Next(char& Ch, bool CaseInsensitive) {
   auto Result = std::make_unique<TcxRegExprStates>();
@@ -853,7 +910,10 @@ void TcxRegExprAutomat::Reset() {
 bool TcxRegExprAutomat::IsAtStart() const { return FCurrent->Count() > 0 && FCurrent->Items(0) == &FStart; }
 
 void TcxRegExprAutomat::AutoCompleteSymbols() {
-  while (!FCurrent->AnyFinal()) {
+  // A forced run that reaches a final state does so by a shortest road,
+  // which passes each state once; the compiler refuses the loops that would
+  // force a literal for ever, and the count keeps any other road as short.
+  for (Integer Added = 0; Added < FStateCount && !FCurrent->AnyFinal(); ++Added) {
     auto Closure = std::make_unique<TcxRegExprStates>();
     FCurrent->NextClosure(*Closure);
     char Literal;
@@ -897,6 +957,11 @@ void TcxRegExpr::AddError(int Line, int Column, const AnsiString& Message) {
 
 void TcxRegExpr::RaiseErrors() { throw EcxRegExprError(FErrors); }
 
+Integer TcxRegExpr::StateLimit() const {
+  const auto ByLength = Int64(std::max<size_t>(FText.size(), 1)) * MaxStatesPerCharacter;
+  return Integer(std::min<Int64>(ByLength, MaxAutomatonStates));
+}
+
 void TcxRegExpr::Clear() {
   FStream.reset();
   FText.clear();
@@ -939,6 +1004,11 @@ void TcxRegExpr::Compile(TStream* Stream) {
   FBlocks.clear();
   if (!FErrors.empty()) RaiseErrors();
   FAutomat = std::make_unique<TcxRegExprAutomat>(std::move(Alts), this);
+  if (FAutomat->HasEndlessLoop()) {
+    FAutomat.reset();
+    AddError(0, 0, Text("A repeated part of the expression can never be completed"));
+    RaiseErrors();
+  }
   FCompiled = true;
   if (FAutoComplete) FAutomat->AutoCompleteSymbols();
 }

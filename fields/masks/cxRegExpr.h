@@ -12,9 +12,14 @@
 //
 // Bounds: a pattern comes from a form file or a user, so the compiler limits
 // what it builds: a repeat count above MaxRepeatCount, nesting deeper than
-// MaxNestingDepth and an automaton of more than MaxAutomatonStates states
-// are positioned errors, not an allocation that never ends. State sets hold
-// each state once, so a step costs at most the automaton's size.
+// MaxNestingDepth and an automaton of more states than StateLimit (the
+// pattern's length times MaxStatesPerCharacter, at most MaxAutomatonStates)
+// are positioned errors, not an allocation that never ends. A repeated part
+// from which no final state can be reached (x{0} closing its alternative
+// takes away the end) is refused too: auto-completion would force its
+// literal for ever. State sets hold each state once, so a step costs at most
+// the automaton's size, and one auto-completion adds at most as many sets
+// as the automaton has states.
 #pragma once
 #include <functional>
 #include <memory>
@@ -376,8 +381,16 @@ public:
   void RemoveAutoSymbols();
   const TcxRegExprStates& Current() const { return *FCurrent; }
   Integer HistoryCount() const { return Integer(FHistory.size()); }
+  // The states reachable from the start, block states included.
+  Integer StateCount() const { return FStateCount; }
+  // Whether some state on a loop can reach no final state: a text that
+  // enters the loop can never be complete.
+  bool HasEndlessLoop() const;
 
 private:
+  std::vector<TcxRegExprState*> ReachableStates() const;
+
+  Integer FStateCount = 0;
   std::vector<std::unique_ptr<TcxRegExprStates>> FHistory;  // nullptr: the empty marker
   TcxRegExprParserAlts FAlts;
   TcxRegExprSimpleState FStart;
@@ -392,6 +405,7 @@ public:
   static constexpr Integer MaxRepeatCount = 1000;
   static constexpr Integer MaxNestingDepth = 1024;
   static constexpr Integer MaxAutomatonStates = 20000;
+  static constexpr Integer MaxStatesPerCharacter = 1000;
 
   TcxRegExpr();
   ~TcxRegExpr();
@@ -403,6 +417,8 @@ public:
   void Compile(TStream* Stream);
   void Compile(const AnsiString& Pattern);
   bool IsCompiled() const { return FCompiled; }
+  // The most states the pattern being compiled may build.
+  Integer StateLimit() const;
   void Clear();
   // The stream with the pattern text once compiled, else nullptr.
   TStream* GetCompiledStream();

@@ -8,9 +8,18 @@
 // list, with the editor, the title and the list keeping what they held.
 #include "MainWindowFixture.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 #include "app/AppTexts.h"
 #include "app/RtfUnkept.h"
@@ -399,6 +408,122 @@ TEST_F(NothingLostTest, TheBatchListRefusesAndReportsFilesThatAreNoDocuments) {
   EXPECT_NE(Script.Asked()[0].Text.find("so they were not converted:\r\n\r\n" + AnsiString(Later)), AnsiString::npos)
       << Script.Asked()[0].Text;
   ASSERT_EQ(D->Refused().size(), 1u);
+}
+
+// A hang guard for named pipes: when the time is up it gives every pipe a
+// writer that leaves at once, and lets the held writer go, so a reader
+// stuck in open(2) or read(2) wakes up to an end of file; Fired tells the
+// test it had to.
+class TPipeWatchdog {
+public:
+  TPipeWatchdog(std::vector<std::string> Pipes, int HeldWriter, std::chrono::seconds Limit)
+      : FThread([this, Pipes = std::move(Pipes), HeldWriter, Limit] {
+          std::unique_lock<std::mutex> Lock(FLock);
+          if (FWake.wait_for(Lock, Limit, [this] { return FDone; })) return;
+          Fired = true;
+          for (const std::string& P : Pipes) {
+            const int Fd = ::open(P.c_str(), O_WRONLY | O_NONBLOCK);
+            if (Fd >= 0) ::close(Fd);
+          }
+          ::close(HeldWriter);
+        }) {}
+  ~TPipeWatchdog() {
+    {
+      std::lock_guard<std::mutex> Lock(FLock);
+      FDone = true;
+    }
+    FWake.notify_all();
+    FThread.join();
+  }
+  std::atomic<bool> Fired{false};
+
+private:
+  std::mutex FLock;
+  std::condition_variable FWake;
+  bool FDone = false;
+  std::thread FThread;
+};
+
+// A named pipe (with or without a program writing into it), a folder or a
+// device under a document's name is no document: Open File, the command
+// line, the batch list and the batch run say what it is, by name, without
+// opening it (a pipe without a writer would hold the open for ever), and
+// the batch goes on with the next file.
+TEST_F(NothingLostTest, NamesThatAreNoRegularFilesAreRefusedWithoutWaiting) {
+  CreateMainWindow();
+  const std::string Good = Write("good.rtf", "{\\rtf1\\ansi Good document.\\par}");
+  const std::string Last = Write("last.rtf", "{\\rtf1\\ansi Last document.\\par}");
+  const std::string Pipe = Out / "pipe.rtf", Fed = Out / "fed.rtf", Folder = Out / "folder.rtf";
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(Fed.c_str(), 0600), 0);
+  fs::create_directories(Folder);
+  // The fed pipe has a writer with text waiting: the test holds it open.
+  const int Writer = ::open(Fed.c_str(), O_RDWR);
+  ASSERT_GE(Writer, 0);
+  ASSERT_EQ(::write(Writer, "{\\rtf1 words\\par}", 17), 17);
+  TPipeWatchdog Watchdog({Pipe, Fed}, Writer, std::chrono::seconds(120));
+
+  const AnsiString HeldTitle = Main->GetCaption();
+  for (const std::string& Name : {Pipe, Fed}) {
+    SCOPED_TRACE(Name);
+    const AnsiString Want = AnsiString("Sourcelux cannot open \"") + Name +
+                            "\".\r\n\r\nIt is a named pipe, not a regular file: only a document stored in a file "
+                            "can be opened.";
+    {
+      TDialogScript Script;
+      Script.ThenFile(Name).Then(IDOK);
+      Main->OpenFileClick(nullptr);
+      ASSERT_EQ(Script.Asked().size(), 2u);
+      EXPECT_EQ(Script.Asked()[1].Caption, "Cannot open this file");
+      EXPECT_EQ(Script.Asked()[1].Text, Want);
+    }
+    {
+      TDialogScript Script;
+      Script.Then(IDOK);
+      Main->HandleCommandLine("x", "Convert", Name);
+      ASSERT_EQ(Script.Asked().size(), 1u);
+      EXPECT_EQ(Script.Asked()[0].Text, Want);
+    }
+    EXPECT_EQ(Main->GetCaption(), HeldTitle);
+  }
+
+  // Offered to the batch list: left out with what each is.
+  {
+    TDialogScript Script;
+    Script.Then(IDOK);
+    TStringList List;
+    for (const std::string& N : {Good, Pipe, Fed}) List.Add(N);
+    Main->AddFilesFromList(&List);
+    ASSERT_EQ(Script.Asked().size(), 1u);
+    EXPECT_EQ(Script.Asked()[0].Caption, "Files not added");
+    EXPECT_EQ(Script.Asked()[0].Text, AnsiString("These are not regular files, so they were not added to the "
+                                                 "list:\r\n\r\n") +
+                                          Pipe + " (a named pipe)\r\n" + Fed + " (a named pipe)");
+  }
+  ASSERT_EQ(Main->ListBox->GetItems()->GetCount(), 1);
+
+  // Listed by a project or while they were files: the run names them and
+  // converts the files around them.
+  TStrings* Items = Main->ListBox->GetItems();
+  for (const std::string& N : {Pipe, Fed, Folder, Last}) Items->Add(N);
+  auto D = std::make_unique<TWaitDlg>(Main);
+  D->Timer->SetEnabled(false);
+  D->Kind = bkPDF;
+  TDialogScript Script;
+  Script.Then(IDOK);
+  D->ExportFiles();
+  EXPECT_FALSE(Watchdog.Fired) << "a named pipe held the run";
+  EXPECT_TRUE(fs::exists(Out / "good.pdf"));
+  EXPECT_TRUE(fs::exists(Out / "last.pdf"));
+  EXPECT_EQ(D->NotFiles(), (std::vector<AnsiString>{Pipe, Fed, Folder}));
+  EXPECT_TRUE(D->WithoutText().empty());
+  ASSERT_EQ(Script.Asked().size(), 1u);
+  EXPECT_EQ(Script.Asked()[0].Caption, "Files not converted");
+  EXPECT_EQ(Script.Asked()[0].Text, AnsiString("These are not regular files, so they were not converted:\r\n\r\n") +
+                                        Pipe + " (a named pipe)\r\n" + Fed + " (a named pipe)\r\n" + Folder +
+                                        " (a folder)");
+  EXPECT_FALSE(Watchdog.Fired);
+  if (!Watchdog.Fired) ::close(Writer);
 }
 
 // A stray NUL byte in an RTF document ends nothing: wherever it sits, every

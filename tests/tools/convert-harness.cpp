@@ -43,6 +43,7 @@
 #include "editor/base/EdLibrary.h"
 #include "platform/forms/Forms.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileKind.h"
 #include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Heap.h"
 
@@ -116,7 +117,12 @@ int Run(int Argc, char** Argv) {
   std::string Tidy;
   if (Format == "html" && (Tidy = FindSystemTidy()).empty())
     HarnessFail(3, "format html needs the tidier (tidy), which is not installed");
-  if (!FileExists(In)) HarnessFail(1, "no input file " + In);
+  // Told before anything opens it: a named pipe without a writer would
+  // hold the open for ever.
+  const TFileKind InKind = FileKindOf(In);
+  if (InKind == TFileKind::Missing) HarnessFail(1, "no input file " + In);
+  if (InKind != TFileKind::Regular)
+    HarnessFail(1, "the input " + In + " is " + FileKindName(InKind) + ", not a regular file: nothing converted");
 
   TRunFolder Folder;
   if (Format == "html") Folder.InstallTidier(Tidy);

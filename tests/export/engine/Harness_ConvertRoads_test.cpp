@@ -4,6 +4,8 @@
 // rich-edit control reads it directly or as the editor imported it.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cctype>
@@ -852,6 +854,55 @@ TEST_F(THarnessRoads, BadCallsAnswerWithAStatusAndOneLine) {
     EXPECT_EQ(std::count(R.Error.begin(), R.Error.end(), '\n'), 1) << R.Error;
     EXPECT_FALSE(fs::exists(Out));
   }
+}
+
+// An input that is no regular file is refused by name and kind before
+// anything opens it: a named pipe without a writer held the open for ever,
+// one with a writer was said to hold no text.
+TEST_F(THarnessRoads, InputsThatAreNoRegularFilesAreRefusedWithoutWaiting) {
+  const fs::path Pipe = Dir / "pipe.rtf", Fed = Dir / "fed.rtf", Folder = Dir / "folder.rtf";
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(Fed.c_str(), 0600), 0);
+  fs::create_directories(Folder);
+  const int Writer = ::open(Fed.c_str(), O_RDWR);
+  ASSERT_GE(Writer, 0);
+  ASSERT_EQ(::write(Writer, "some text\r\n", 11), 11);
+  struct TCase { fs::path In; const char* Kind; };
+  const TCase Cases[] = {{Pipe, "a named pipe"}, {Fed, "a named pipe"}, {Folder, "a folder"}};
+  for (const TCase& C : Cases) {
+    for (const char* Format : {"html", "rtf", "pdf"}) {
+      SCOPED_TRACE(C.In.string() + " to " + Format);
+      const fs::path Out = Dir / (std::string("out.") + Format);
+      const auto R = sxtest::RunConvertHarness(C.In.string(), Format, Out.string(), sxtest::THarnessInput::Editor, 60);
+      EXPECT_EQ(R.Status, 1) << R.Error;
+      EXPECT_EQ(R.Error, "convert-harness: the input " + C.In.string() + " is " + C.Kind +
+                             ", not a regular file: nothing converted\n");
+      EXPECT_FALSE(fs::exists(Out));
+    }
+  }
+  ::close(Writer);
+}
+
+// A full disk at the output: the HTML road fails (status 1) and leaves no
+// file, neither its start nor a temporary one. The output's folder is a
+// small file system of its own in a mount namespace of the run.
+TEST_F(THarnessRoads, AFailedHtmlWriteLeavesNoFile) {
+  if (sxtest::RunStatus("unshare -rm true 2>/dev/null", 30) != 0) GTEST_SKIP() << "no mount namespace";
+  std::string Text;
+  for (int I = 0; I < 3000; ++I) Text += "Line " + std::to_string(I) + " of a document too long for the disk.\r\n";
+  const fs::path In = Write("long.txt", Text);
+  const fs::path Small = Dir / "small";
+  fs::create_directories(Small);
+  const fs::path Out = Small / "out.html";
+  // The folder is listed from inside, where the small disk is mounted.
+  const std::string Script = "mount -t tmpfs -o size=16k none " + sxtest::HarnessQuote(Small.string()) + " && " +
+                             sxtest::HarnessQuote(SX_CONVERT_HARNESS) + " " + sxtest::HarnessQuote(In.string()) +
+                             " html " + sxtest::HarnessQuote(Out.string()) + " >/dev/null 2>" +
+                             sxtest::HarnessQuote((Dir / "err").string()) + "; echo status $?; ls -A " +
+                             sxtest::HarnessQuote(Small.string());
+  const std::string Listing = sxtest::RunCommand("unshare -rm sh -c " + sxtest::HarnessQuote(Script), nullptr, 300);
+  EXPECT_EQ(Listing, "status 1\n") << ReadFile(Dir / "err");
+  EXPECT_NE(ReadFile(Dir / "err").find("out.html"), std::string::npos) << ReadFile(Dir / "err");
 }
 
 // Every run works in a folder of its own under TMPDIR and removes it, on

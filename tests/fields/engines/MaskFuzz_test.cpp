@@ -2,9 +2,11 @@
 // the mask fuzz entry.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "fuzz/Mutations.h"
+#include "support/TestFiles.h"
 
 void MaskFuzzOne(const std::uint8_t* Data, std::size_t Size);
 
@@ -40,4 +42,16 @@ TEST(MaskFuzz, SeedsAndMutationsCompileOrFailCleanly) {
   Feed(std::string("\x00", 1) + "(a|b|c|d)*(a|b|c|d)*(a|b|c|d)*\n" + std::string(3000, 'a'));
   Feed(std::string("\x01", 1) + std::string(100000, '0') + "\n" + std::string(100000, '7'));
   FeedMutations(Seeds, 67u, 200, std::string("\\(){}[]|*+?.-^,'0123456789adwsx:/;!<>Ll#\n\b"), Feed);
+}
+
+// The libFuzzer target's seed files, with the inputs it stopped on.
+TEST(MaskFuzz, SeedFilesAndFindingsReplay) {
+  const auto Dir = std::filesystem::path(SX_SOURCE_DIR) / "tests/fuzz/seeds/sx_mask_fuzzer";
+  int Files = 0;
+  for (const auto& F : std::filesystem::directory_iterator(Dir)) {
+    SCOPED_TRACE(F.path().filename().string());
+    Feed(sxtest::ReadFile(F.path()));
+    ++Files;
+  }
+  EXPECT_GE(Files, 5);
 }

@@ -255,6 +255,57 @@ TEST(TcxRegExpr, OversizedPatternsAreRefusedWithTheirPosition) {
   EXPECT_EQ(CompileErrors("(a{10}){100}\\1\\1"), "");
 }
 
+// The automaton may hold at most a fixed number of states per character of
+// the pattern, and no loop that can never end: auto-completion would force
+// the loop's literal for ever (the fuzzer's 29-byte mask took gigabytes).
+// Both are refused like a bad pattern; ordinary masks compile as before.
+TEST(TcxRegExpr, PatternsThatWouldRunAwayAreRefused) {
+  const std::string Endless = "A repeated part of the expression can never be completed";
+  struct TCase {
+    std::string Pattern;
+    std::string Want;  // "" when it compiles
+  };
+  const TCase Cases[] = {
+      // The fuzzer's mask: after 0, 6 or 1 the forced \xD8 repeats, and the
+      // x{0} that closes its alternative takes away every end.
+      {"-9]|[061]0\\xD8*\\x9B{0}", Endless},
+      {"a*x{0}", Endless},
+      {"'('\\d+x{0}", Endless},
+      {"(ab)+c{0}|d", Endless},
+      {"(a|b)*c{0,0}", Endless},
+      {"a{1000}{11}", "Line1, Char8: The expression is too large (more than 11000 states)"},
+      {"(a{1000}){20}", "Line1, Char10: The expression is too large (more than 13000 states)"},
+      // Ordinary masks, and ones whose missing end has no loop.
+      {"a{1000}{5}", ""},
+      {"\\d{1,1000}", ""},
+      {"([012]?[1-9]|[123]0|31)/(0?[1-9]|1[012])/\\d\\d\\d\\d", ""},
+      {"(0?[1-9]|1[012]):[0-5]\\d(:[0-5]\\d)?' '(AM|PM)", ""},
+      {"\\d{2}':'\\d{2}", ""},
+      {"'('\\d+')'", ""},
+      {"a(b?)", ""},
+      {"ab{0}", ""},
+      {"(a*x{0})b", ""},
+      {"a{0}b+", ""},
+  };
+  for (const TCase& Case : Cases) {
+    SCOPED_TRACE(Case.Pattern);
+    EXPECT_EQ(CompileErrors(Case.Pattern), Case.Want);
+  }
+}
+
+TEST(TcxRegExpr, AutoCompleteStopsAtAnEndWithoutALoop) {
+  TcxRegExpr E;
+  std::string Added;
+  E.OnSymbolAdded = [&](char Ch) { Added += Ch; };
+  E.SetAutoComplete(true);
+  E.Compile(AnsiString("'abc'x{0}|d"));
+  char A = 'a';
+  EXPECT_TRUE(E.Next(A));
+  EXPECT_EQ(Added, "bc");
+  EXPECT_FALSE(E.IsFinal());
+  EXPECT_TRUE(Matches(E, "d"));
+}
+
 // Ambiguous patterns reach the same state by many roads; a set holds each
 // state once, so it never grows past the automaton.
 TEST(TcxRegExpr, AmbiguousPatternsHoldEachStateOnce) {
