@@ -1541,8 +1541,8 @@ void RenderOutline(FT_Outline& Outline, bool Mono, TGlyphBitmap& Out) {
 // ask for) is not kept at all: it is made anew each time into the one
 // picture of its thread. Either way huge glyphs cannot pile up; each
 // picture is drawn before the next is asked for.
-constexpr std::size_t MaxKeptGlyphBytes = std::size_t(16) << 20;
-constexpr std::size_t LargeGlyphBytes = std::size_t(4) << 20;
+constexpr std::size_t MaxKeptGlyphBytes = std::size_t(8) << 20;
+constexpr std::size_t LargeGlyphBytes = std::size_t(1) << 20;
 
 TGlyphBitmap& LargeGlyph() {
   thread_local TGlyphBitmap G;
