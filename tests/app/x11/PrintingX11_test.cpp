@@ -21,6 +21,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/x11/X11Session.h"
+#include "support/PdfReadBack.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
@@ -29,17 +30,6 @@
 
 namespace {
 namespace fs = std::filesystem;
-
-// The words of a text, split at blanks and line ends, without the
-// direction marks pdftotext puts around a right-to-left line.
-std::vector<std::string> SpacedWords(std::string Text) {
-  for (const char* Mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u200E", "\u200F"})
-    for (std::size_t At; (At = Text.find(Mark)) != std::string::npos;) Text.replace(At, std::strlen(Mark), " ");
-  std::istringstream In(Text);
-  std::vector<std::string> Out;
-  for (std::string W; In >> W;) Out.push_back(W);
-  return Out;
-}
 
 // Seconds the program may run at most.
 constexpr int RunSeconds = 180;
@@ -204,12 +194,12 @@ TEST_F(PrintingX11Test, MarkedRightToLeftWordsPrintWithTheirMarksOnTheirLetters)
   const fs::path Fixture = fs::path(SX_SOURCE_DIR) / "tests/fixtures/rtf/rtl_marks_line_ends.rtf";
   Document = Scratch.Path() / "marks.rtf";
   fs::copy_file(Fixture, Document);
-  const std::vector<std::string> Want = SpacedWords(UTF8Encode(RtfRead(sxtest::ReadFile(Fixture.string())).PlainText()));
+  const std::vector<std::string> Want = sxtest::SpacedWords(UTF8Encode(RtfRead(sxtest::ReadFile(Fixture.string())).PlainText()));
   ASSERT_GT(Want.size(), 100u);
   Start();
   const unsigned long W = Shown("Print Preview", 40000);
   ASSERT_NE(W, 0u) << "no preview came up; the program said:\n" << Log();
-  const std::vector<std::string> Got = SpacedWords(PrintFromThePreview(W));
+  const std::vector<std::string> Got = sxtest::SpacedWords(PrintFromThePreview(W));
   std::size_t Same = 0;
   while (Same < Got.size() && Same < Want.size() && Got[Same] == Want[Same]) ++Same;
   EXPECT_EQ(Got.size(), Want.size());

@@ -8,11 +8,11 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "export/HarnessRun.h"
+#include "support/PdfReadBack.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
@@ -21,11 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 using sxtest::RunCommand;
 using sxtest::THarnessInput;
-
-struct TWord {
-  double Left, Right, Top, Bottom;
-  std::string Text;
-};
 
 // A page's lines, top to bottom: the words of each as they stand from left
 // to right, one blank where they stand apart, none where they touch
@@ -37,25 +32,8 @@ struct TPageLine {
 };
 
 std::vector<TPageLine> PageLines(const std::string& Pdf) {
-  const std::string Boxes = RunCommand("pdftotext -l 1 -bbox " + sxtest::HarnessQuote(Pdf) + " - 2>/dev/null", nullptr, 60);
-  const std::regex Word(
-      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
-  std::vector<TWord> Words;
-  for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Word); It != std::sregex_iterator(); ++It)
-    Words.push_back({std::stod((*It)[1].str()), std::stod((*It)[3].str()), std::stod((*It)[2].str()),
-                     std::stod((*It)[4].str()), (*It)[5].str()});
-  auto Middle = [](const TWord& W) { return (W.Top + W.Bottom) / 2; };
-  std::stable_sort(Words.begin(), Words.end(), [&](const TWord& A, const TWord& B) { return Middle(A) < Middle(B); });
-  // A word of a taller fallback face (Arabic) has a taller box: a word
-  // whose middle lies inside the line's first word belongs to the line.
-  std::vector<std::vector<TWord>> Rows;
-  for (const TWord& W : Words) {
-    if (Rows.empty() || Middle(W) > Rows.back().front().Bottom) Rows.emplace_back();
-    Rows.back().push_back(W);
-  }
   std::vector<TPageLine> Lines;
-  for (std::vector<TWord>& Row : Rows) {
-    std::sort(Row.begin(), Row.end(), [](const TWord& A, const TWord& B) { return A.Left < B.Left; });
+  for (const auto& Row : sxtest::PdfWordLines(Pdf)) {
     TPageLine L{"", Row.front().Left, Row.back().Right};
     for (std::size_t K = 0; K < Row.size(); ++K) {
       if (K > 0 && Row[K].Left - Row[K - 1].Right > 1) L.Visual += ' ';

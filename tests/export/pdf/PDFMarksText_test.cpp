@@ -14,14 +14,6 @@ namespace {
 
 std::string Fixture(const std::string& Name) { return std::string(SX_SOURCE_DIR) + "/tests/fixtures/rtf/" + Name; }
 
-// pdftotext's words without the direction marks it puts around a
-// right-to-left line (they are the reader's, not the document's).
-std::string ReadWords(std::string Text) {
-  for (const char* Mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u200E", "\u200F"})
-    for (std::size_t At; (At = Text.find(Mark)) != std::string::npos;) Text.replace(At, std::strlen(Mark), " ");
-  return Words(Text);
-}
-
 }  // namespace
 
 TEST(PdfMarksText, MarksStayOnTheirLettersAcrossLineEndsOnEveryRoad) {

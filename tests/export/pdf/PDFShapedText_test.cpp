@@ -27,15 +27,6 @@ using namespace pdftest;
 namespace {
 const char16_t* const Arabic = u"يولد جميع الناس أحرارا متساوين في الكرامة والحقوق";
 
-// pdftotext's words without the direction marks it puts around a
-// right-to-left line (they are the reader's, not the document's).
-std::string ReadWords(const std::string& Text) {
-  std::string Out = Text;
-  for (const char* Mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u200E", "\u200F"})
-    for (std::size_t At; (At = Out.find(Mark)) != std::string::npos;) Out.replace(At, std::strlen(Mark), " ");
-  return Words(Out);
-}
-
 std::string Fixture(const std::string& Name) { return std::string(SX_SOURCE_DIR) + "/tests/fixtures/rtf/" + Name; }
 
 // The words of the fixture's paragraphs, in reading order.

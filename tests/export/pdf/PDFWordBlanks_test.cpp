@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include "PdfTestSupport.h"
 #include "export/HarnessRun.h"
@@ -18,37 +17,6 @@
 using namespace pdftest;
 
 namespace {
-
-struct TBox {
-  double X0, Y0, X1, Y1;
-};
-
-// pdftotext's word boxes of page 1, grouped in lines top to bottom, each
-// line's boxes left to right.
-std::vector<std::vector<TBox>> LineBoxes(const std::string& Pdf) {
-  static const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)">)re");
-  const std::string Boxes = PdfToText(Pdf, "-bbox -f 1 -l 1");
-  std::vector<TBox> All;
-  for (std::sregex_iterator It(Boxes.begin(), Boxes.end(), Word), E; It != E; ++It)
-    All.push_back({std::stod((*It)[1]), std::stod((*It)[2]), std::stod((*It)[3]), std::stod((*It)[4])});
-  auto Middle = [](const TBox& B) { return (B.Y0 + B.Y1) / 2; };
-  std::stable_sort(All.begin(), All.end(), [&](const TBox& A, const TBox& B) { return Middle(A) < Middle(B); });
-  std::vector<std::vector<TBox>> Lines;
-  for (const TBox& B : All) {
-    if (Lines.empty() || Middle(B) > Lines.back().front().Y1) Lines.emplace_back();
-    Lines.back().push_back(B);
-  }
-  for (auto& L : Lines) std::sort(L.begin(), L.end(), [](const TBox& A, const TBox& B) { return A.X0 < B.X0; });
-  return Lines;
-}
-
-// pdftotext's words without the direction marks it puts around a
-// right-to-left line.
-std::string ReadWords(std::string Text) {
-  for (const char* Mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u200E", "\u200F"})
-    for (std::size_t At; (At = Text.find(Mark)) != std::string::npos;) Text.replace(At, std::strlen(Mark), " ");
-  return Words(Text);
-}
 
 // The narrowest blank, in points, that shaping Text in the face gives.
 double NarrowestBlank(const char* Face, int Charset, int Size, const std::u16string& Text) {
@@ -85,13 +53,13 @@ void ExpectWordsApart(const std::string& Pdf, const std::vector<std::u16string>&
   std::string Want;
   for (const std::u16string& L : Lines) Want += UTF8Encode(L) + "\n";
   EXPECT_EQ(ReadWords(PdfToText(Pdf)), Words(Want));
-  const auto Boxes = LineBoxes(Pdf);
+  const auto Boxes = sxtest::PdfWordLines(Pdf);
   ASSERT_EQ(Boxes.size(), Lines.size());
   for (std::size_t L = 0; L < Lines.size(); ++L) {
     const std::size_t Count = std::count(Lines[L].begin(), Lines[L].end(), u' ') + 1;
     ASSERT_EQ(Boxes[L].size(), Count) << "line " << L + 1 << " reads as fewer words";
     for (std::size_t K = 1; K < Boxes[L].size(); ++K)
-      EXPECT_GE(Boxes[L][K].X0 - Boxes[L][K - 1].X1, Blank / 2) << "line " << L + 1 << ", gap " << K;
+      EXPECT_GE(Boxes[L][K].Left - Boxes[L][K - 1].Right, Blank / 2) << "line " << L + 1 << ", gap " << K;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "export/pdf/PdfEngine.h"
 #include "platform/richedit/RichDocument.h"
 #include "platform/richedit/RtfReader.h"
+#include "support/PdfReadBack.h"
 #include "support/TestFiles.h"
 
 namespace pdftest {
@@ -85,6 +86,9 @@ inline std::string Words(const std::string& Text) {
   }
   return Out;
 }
+
+// pdftotext's words, blanks collapsed, without its direction marks.
+inline std::string ReadWords(const std::string& Text) { return Words(sxtest::WithoutDirectionMarks(Text)); }
 
 // How many font programs the file embeds: the distinct objects its font
 // descriptors refer to as FontFile, FontFile2 or FontFile3 (the writer

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 #include "../../platform/richedit/Layout_TestSupport.h"
@@ -18,6 +17,7 @@
 #include "export/svg/SvgEngine.h"
 #include "platform/richedit/RtfReader.h"
 #include "platform/rtl/CodePages.h"
+#include "support/PdfReadBack.h"
 
 namespace {
 
@@ -25,34 +25,14 @@ namespace fs = std::filesystem;
 using sxtest::HarnessQuote;
 using sxtest::RunCommand;
 
-struct TWord {
-  double Left, Right, Top, Bottom;
-  std::string Text;
-};
-
 // Page 1's lines, top to bottom, each its words' characters left to right
 // without blanks (how far apart a viewer sets two words is its own affair;
 // their order is the page's).
 std::vector<std::string> LineOrders(const std::string& Pdf) {
-  const std::string Boxes = RunCommand("pdftotext -l 1 -bbox " + HarnessQuote(Pdf) + " - 2>/dev/null", nullptr, 60);
-  static const std::regex Word(
-      R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)" yMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
-  std::vector<TWord> Words;
-  for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Word); It != std::sregex_iterator(); ++It)
-    Words.push_back({std::stod((*It)[1].str()), std::stod((*It)[3].str()), std::stod((*It)[2].str()),
-                     std::stod((*It)[4].str()), (*It)[5].str()});
-  auto Middle = [](const TWord& W) { return (W.Top + W.Bottom) / 2; };
-  std::stable_sort(Words.begin(), Words.end(), [&](const TWord& A, const TWord& B) { return Middle(A) < Middle(B); });
-  std::vector<std::vector<TWord>> Rows;
-  for (const TWord& W : Words) {
-    if (Rows.empty() || Middle(W) > Rows.back().front().Bottom) Rows.emplace_back();
-    Rows.back().push_back(W);
-  }
   std::vector<std::string> Out;
-  for (std::vector<TWord>& Row : Rows) {
-    std::sort(Row.begin(), Row.end(), [](const TWord& A, const TWord& B) { return A.Left < B.Left; });
+  for (const auto& Row : sxtest::PdfWordLines(Pdf)) {
     std::string Line;
-    for (const TWord& W : Row) Line += W.Text;
+    for (const sxtest::TPdfWord& W : Row) Line += W.Text;
     Out.push_back(Line);
   }
   return Out;

@@ -10,24 +10,14 @@
 #include "platform/richedit/RtfReader.h"
 #include "platform/rtl/CodePages.h"
 #include "tests/support/TestFiles.h"
+#include "support/PdfReadBack.h"
 
 namespace linktest {
 namespace {
 
-// The words of a text, split at blanks and line ends, without the
-// direction marks pdftotext puts around a right-to-left line.
-std::vector<std::string> SpacedWords(std::string Text) {
-  for (const char* Mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u200E", "\u200F"})
-    for (std::size_t At; (At = Text.find(Mark)) != std::string::npos;) Text.replace(At, std::strlen(Mark), " ");
-  std::istringstream In(Text);
-  std::vector<std::string> Out;
-  for (std::string W; In >> W;) Out.push_back(W);
-  return Out;
-}
-
 TEST_F(LinksTest, PrintedMarksStayOnTheirLettersAcrossLineEnds) {
   const std::string In = std::string(SX_SOURCE_DIR) + "/tests/fixtures/rtf/rtl_marks_line_ends.rtf";
-  const std::vector<std::string> Want = SpacedWords(UTF8Encode(RtfRead(sxtest::ReadFile(In)).PlainText()));
+  const std::vector<std::string> Want = sxtest::SpacedWords(UTF8Encode(RtfRead(sxtest::ReadFile(In)).PlainText()));
   ASSERT_GT(Want.size(), 100u);
   IsPrinterAvailable(true);
   Rich->GetLines()->LoadFromFile(In);
@@ -41,7 +31,7 @@ TEST_F(LinksTest, PrintedMarksStayOnTheirLettersAcrossLineEnds) {
     int Status = -1;
     const std::string Text = sxtest::RunCommand("pdftotext " + std::string(Mode) + sxtest::ShellQuote(Pdf) + " -", &Status, 120);
     ASSERT_EQ(Status, 0) << "pdftotext failed";
-    const std::vector<std::string> Got = SpacedWords(Text);
+    const std::vector<std::string> Got = sxtest::SpacedWords(Text);
     std::size_t Same = 0;
     while (Same < Got.size() && Same < Want.size() && Got[Same] == Want[Same]) ++Same;
     EXPECT_EQ(Got.size(), Want.size());
