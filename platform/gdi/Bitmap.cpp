@@ -1,6 +1,7 @@
 #include "platform/gdi/Bitmap.h"
 
 #include <cstring>
+#include <utility>
 #include <vector>
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/BmpCodec.h"
@@ -386,6 +387,19 @@ void TBitmap::LoadFromDib(const TDib& Dib) {
   ReplaceHandle(New, bmDIB, Dib.Width(), Dib.Height());
   // Masks of their own were drawn into plain 32-bit pixels.
   FPixelFormat = DibHasOwn32Masks(Dib) ? pf32bit : FormatOfDib(Dib);
+  Changed(this);
+}
+
+void TBitmap::LoadFromDib(TDib&& Dib) {
+  if (Dib.Empty()) {
+    LoadFromDib(std::as_const(Dib));
+    return;
+  }
+  const Integer W = Dib.Width(), H = Dib.Height();
+  const TPixelFormat Format = DibHasOwn32Masks(Dib) ? pf32bit : FormatOfDib(Dib);
+  HBITMAP New = GxSectionFromDib(std::move(Dib));
+  ReplaceHandle(New, bmDIB, W, H);
+  FPixelFormat = Format;
   Changed(this);
 }
 

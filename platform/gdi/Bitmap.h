@@ -93,8 +93,10 @@ public:
 
   void LoadFromStream(TStream* Stream) override;
   void SaveToStream(TStream* Stream) override;
-  // Replaces the picture with Dib (pixel format from its depth).
+  // Replaces the picture with Dib (pixel format from its depth); the
+  // second takes Dib's rows without a copy where it can.
   void LoadFromDib(const TDib& Dib);
+  void LoadFromDib(TDib&& Dib);
   // The pixels as a DIB in the bitmap's own format (32 bits for a device
   // bitmap, 1 bit for a monochrome one).
   TDib SaveToDib() const;

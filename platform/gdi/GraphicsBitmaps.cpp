@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/BmpCodec.h"
 #include "platform/gdi/DcApi.h"
@@ -49,20 +50,54 @@ HBITMAP GxCreateSection(Integer W, Integer H, TPixelFormat Format, const std::ve
   return Bmp;
 }
 
-HBITMAP GxSectionFromDib(const TDib& Dib) {
-  CheckDibSize(Dib.Width(), Dib.Height(), Dib.BitCount());
-  if (DibHasOwn32Masks(Dib)) return GxSectionFromDib(PlainDib32(Dib));
-  TDib Info = Dib;
-  Info.Bits.clear();
-  Info.Header.biHeight = Dib.Height();  // bottom-up
+namespace {
+// A bottom-up DIB section in Dib's format (depth, colour table, masks),
+// Rows rows high. Only the format is copied, never Dib's pixels.
+HBITMAP SectionOfFormat(const TDib& Dib, Integer Rows) {
+  TDib Info;
+  Info.Header = Dib.Header;
+  Info.Header.biHeight = Rows;
+  Info.Header.biSizeImage = 0;
+  Info.Masks = Dib.Masks;
+  Info.Palette = Dib.Palette;
   const std::vector<Byte> InfoBytes = DibInfoBytes(Info);
   void* Pixels = nullptr;
   HBITMAP Bmp = CreateDIBSection(nullptr, reinterpret_cast<const BITMAPINFO*>(InfoBytes.data()),
                                  DIB_RGB_COLORS, &Pixels, nullptr, 0);
-  if (!Bmp || !Pixels) throw EOutOfMemory("Out of system resources");
+  if (!Bmp || !Pixels) {
+    if (Bmp) DeleteObject(Bmp);
+    throw EOutOfMemory("Out of system resources");
+  }
+  return Bmp;
+}
+}  // namespace
+
+HBITMAP GxSectionFromDib(const TDib& Dib) {
+  CheckDibSize(Dib.Width(), Dib.Height(), Dib.BitCount());
+  if (DibHasOwn32Masks(Dib)) return GxSectionFromDib(PlainDib32(Dib));
+  HBITMAP Bmp = SectionOfFormat(Dib, Dib.Height());
   TBitmapObject* B = Obj(Bmp);
   const std::size_t Row = std::size_t(std::min(B->Stride, Dib.Stride()));
   for (Integer Y = 0; Y < Dib.Height(); ++Y) std::memcpy(B->ScanLine(Y), Dib.ScanLine(Y), Row);
+  return Bmp;
+}
+
+HBITMAP GxSectionFromDib(TDib&& Dib) {
+  CheckDibSize(Dib.Width(), Dib.Height(), Dib.BitCount());
+  if (DibHasOwn32Masks(Dib)) return GxSectionFromDib(PlainDib32(Dib));
+  const std::size_t Size = std::size_t(Dib.Stride()) * std::size_t(Dib.Height());
+  if (Dib.TopDown() || Dib.Bits.size() < Size) return GxSectionFromDib(std::as_const(Dib));
+  // A section one row high takes the format; the rows are then Dib's own,
+  // so a large picture is never held twice on its way into a bitmap.
+  HBITMAP Bmp = SectionOfFormat(Dib, 1);
+  TBitmapObject* B = Obj(Bmp);
+  if (B->Stride != Dib.Stride()) {
+    DeleteObject(Bmp);
+    return GxSectionFromDib(std::as_const(Dib));
+  }
+  B->Storage = std::move(Dib.Bits);
+  B->Bits = B->Storage.data();
+  B->Height = Dib.Height();
   return Bmp;
 }
 

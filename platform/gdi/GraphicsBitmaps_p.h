@@ -14,8 +14,10 @@ HDC GxScreenDC();
 // 8 bits or fewer take Palette, or the depth's default one. Raises for
 // absurd sizes.
 HBITMAP GxCreateSection(Integer W, Integer H, TPixelFormat Format, const std::vector<RGBQUAD>& Palette);
-// A DIB section holding Dib's pixels, always bottom-up.
+// A DIB section holding Dib's pixels, always bottom-up. The second takes
+// a bottom-up Dib's rows as they are, without a copy.
 HBITMAP GxSectionFromDib(const TDib& Dib);
+HBITMAP GxSectionFromDib(TDib&& Dib);
 // The bitmap's pixels in its own format (device bitmaps: 32 bits, or 1).
 TDib GxObjectToDib(HBITMAP Bmp);
 // A DIB of one row in the bitmap's format (what GxObjectToDib would hold,

@@ -217,6 +217,13 @@ TDib JpegDecompress(const Byte* Data, std::size_t Size) {
   const bool Grey = D.C.out_color_space == JCS_GRAYSCALE;
   // Check the size before the library allocates anything for it.
   CheckDibSize(D.C.image_width, D.C.image_height, Grey ? 8 : 24);
+  // A few bytes of JPEG can claim any size (the library fills missing data
+  // in grey), so a JPEG gets a tighter budget than a bitmap, whose pixels
+  // must all be in the file.
+  if (Int64(D.C.image_width) * D.C.image_height > MaxJpegPixels)
+    throw EInvalidGraphic("JPEG error: an image of " + std::to_string(D.C.image_width) + " x " +
+                          std::to_string(D.C.image_height) + " pixels is larger than " +
+                          std::to_string(MaxJpegPixels) + " pixels");
   std::vector<RGBQUAD> GreyPalette;
   if (Grey)
     for (int I = 0; I < 256; ++I) GreyPalette.push_back(RGBQUAD{Byte(I), Byte(I), Byte(I), 0});

@@ -34,9 +34,14 @@ using TJpegPieces = std::vector<std::vector<Byte>>;
 TJpegPieces JpegCompressPieces(Integer Width, Integer Height, const TJpegRowSource& Rows,
                                const TJpegCompressOptions& Options = {});
 
+// The most pixels a JPEG may decode to (2^26, above the 64-megapixel
+// photos of phones and most cameras).
+constexpr Int64 MaxJpegPixels = Int64(1) << 26;
+
 // Decompresses baseline and progressive JPEG: grey images become 8-bit
 // bitmaps with a grey palette, colour ones (YCbCr, RGB, CMYK, YCCK) 24-bit,
-// both bottom-up.
+// both bottom-up. A larger one than MaxJpegPixels raises EInvalidGraphic
+// before anything is allocated for it.
 TDib JpegDecompress(const Byte* Data, std::size_t Size);
 inline TDib JpegDecompress(const std::vector<Byte>& Data) {
   return JpegDecompress(Data.data(), Data.size());

@@ -1,6 +1,7 @@
 #include "platform/gdi/JpegImage.h"
 
 #include <algorithm>
+#include <utility>
 #include "platform/gdi/BitmapRows.h"
 #include "platform/gdi/GraphicsBitmaps_p.h"
 #include "platform/gdi/JpegCodec.h"
@@ -109,7 +110,7 @@ TBitmap* TJPEGImage::Bitmap() {
     if (!FData.empty()) {
       TDib D = Reduce(JpegDecompress(FData), Integer(1) << int(FScale));
       if (FGrayscale && D.BitCount() != 8) D = ToGray(D);
-      FBitmap->LoadFromDib(D);
+      FBitmap->LoadFromDib(std::move(D));
       if (FPixelFormat == jf8Bit && FBitmap->GetPixelFormat() != pf8bit) FBitmap->SetPixelFormat(pf8bit);
     }
   }

@@ -76,13 +76,15 @@ TEST(PictureValueFuzz, SeededMutationsEndCleanly) {
 // than its bits hold, one whose StretchDIBits source lies at the far end
 // of the int range (both records are skipped), one whose ANSI text record
 // gives its advances in pairs (ETO_PDY), one whose text is in a font
-// thousands of pixels high (its glyphs are not all kept). The pictures
-// read and draw.
+// thousands of pixels high (its glyphs are not all kept); and a JPEG of
+// 4112 x 12552 pixels, an ordinary large photo, held once as its bitmap
+// on its way to the screen. The pictures read and draw. A JPEG of 106
+// bytes claiming 12552 x 12304 pixels (463 MB decoded) is refused.
 TEST(PictureValueFuzz, FindingsReadAndDraw) {
   const auto Findings = sxtest::ReadFindings("sx_picture_value_fuzzer");
-  ASSERT_EQ(Findings.size(), 4u);
+  ASSERT_EQ(Findings.size(), 6u);
   for (const auto& [Name, B] : Findings) {
     SCOPED_TRACE(Name);
-    EXPECT_EQ(Feed(B), 1);
+    EXPECT_EQ(Feed(B), Name.find("refused") == std::string::npos ? 1 : 0);
   }
 }

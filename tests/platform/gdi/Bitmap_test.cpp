@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/Bitmap.h"
@@ -452,4 +453,44 @@ TEST(TBitmap, BitFieldMasksOfEveryLayoutReadAsTheyDraw) {
     for (std::size_t X = 0; X < C.Expected.size(); ++X)
       EXPECT_EQ(ColorToRGB(B.Canvas()->GetPixel(Integer(X), 0)), C.Expected[X]) << "pixel " << X;
   }
+}
+
+// A DIB handed over (a decoded JPEG, a read file) becomes the bitmap's own
+// rows without a copy; a bitmap made so holds the same pixels, depth and
+// colours as one made from a copy of the DIB, in every depth and order.
+TEST(TBitmap, DibHandedOverReadsAsACopiedOne) {
+  constexpr int W = 5, H = 3;
+  std::vector<std::uint32_t> Px(std::size_t(W) * H);
+  for (int I = 0; I < W * H; ++I) Px[std::size_t(I)] = std::uint32_t(I * 0x00112233u) & 0xFFFFFF;
+  struct TCase {
+    const char* Name;
+    Integer BitCount;
+    TDibOrientation Order;
+  };
+  const std::vector<TCase> Cases = {
+      {"1-bit", 1, TDibOrientation::BottomUp},   {"4-bit", 4, TDibOrientation::BottomUp},
+      {"8-bit", 8, TDibOrientation::BottomUp},   {"16-bit", 16, TDibOrientation::BottomUp},
+      {"24-bit", 24, TDibOrientation::BottomUp}, {"32-bit", 32, TDibOrientation::BottomUp},
+      {"24-bit top-down", 24, TDibOrientation::TopDown},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    const TDib Source = DibFromBgra32(Px.data(), W, H, C.BitCount, C.Order);
+    TBitmap Copied, HandedOver;
+    Copied.LoadFromDib(Source);
+    TDib Moved = Source;
+    HandedOver.LoadFromDib(std::move(Moved));
+    ASSERT_EQ(HandedOver.GetWidth(), W);
+    ASSERT_EQ(HandedOver.GetHeight(), H);
+    EXPECT_EQ(HandedOver.GetPixelFormat(), Copied.GetPixelFormat());
+    EXPECT_EQ(DibToBgra32(HandedOver.SaveToDib()), DibToBgra32(Copied.SaveToDib()));
+    for (int Y = 0; Y < H; ++Y)
+      for (int X = 0; X < W; ++X)
+        EXPECT_EQ(HandedOver.Canvas()->GetPixel(X, Y), Copied.Canvas()->GetPixel(X, Y)) << X << "," << Y;
+  }
+  // An empty DIB empties the bitmap either way.
+  TBitmap B;
+  B.LoadFromDib(DibFromBgra32(Px.data(), W, H, 24));
+  B.LoadFromDib(TDib{});
+  EXPECT_TRUE(B.Empty());
 }

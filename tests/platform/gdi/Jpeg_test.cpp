@@ -147,18 +147,26 @@ TEST(JpegCodec, TruncatedOrCorruptDataRaisesInvalidGraphic) {
 }
 
 TEST(JpegCodec, AbsurdSizeInTheHeaderRaisesBeforeDecoding) {
-  std::vector<Byte> Data = JpegCompress(Gradient(8, 8).data(), 8, 8, {});
-  // Patch the frame header to 65000 × 65000.
-  for (std::size_t I = 2; I + 9 < Data.size(); ++I) {
-    if (Data[I] == 0xFF && Data[I + 1] == 0xC0) {
-      Data[I + 5] = 0xFD;
-      Data[I + 6] = 0xE8;
-      Data[I + 7] = 0xFD;
-      Data[I + 8] = 0xE8;
-      break;
+  // An 8 x 8 picture whose frame header claims another size: a few bytes
+  // asking for more than a bitmap may hold, or for more than a JPEG's
+  // budget (154 megapixels: 463 MB decoded), are refused before decoding.
+  const struct {
+    unsigned Width, Height;
+  } Claims[] = {{65000, 65000}, {12552, 12304}, {1 << 14, (1 << 12) + 1}};
+  for (const auto& Claim : Claims) {
+    std::vector<Byte> Data = JpegCompress(Gradient(8, 8).data(), 8, 8, {});
+    for (std::size_t I = 2; I + 9 < Data.size(); ++I) {
+      if (Data[I] == 0xFF && Data[I + 1] == 0xC0) {
+        Data[I + 5] = Byte(Claim.Height >> 8);
+        Data[I + 6] = Byte(Claim.Height);
+        Data[I + 7] = Byte(Claim.Width >> 8);
+        Data[I + 8] = Byte(Claim.Width);
+        break;
+      }
     }
+    EXPECT_GT(Int64(Claim.Width) * Claim.Height, MaxJpegPixels);
+    EXPECT_THROW(JpegDecompress(Data), EInvalidGraphic) << Claim.Width << " x " << Claim.Height;
   }
-  EXPECT_THROW(JpegDecompress(Data), EInvalidGraphic);
 }
 
 TEST(JpegCodec, QualityOutsideItsRangeIsRefused) {
