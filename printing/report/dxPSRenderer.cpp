@@ -1,6 +1,7 @@
 #include "printing/report/dxPSRenderer.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Font.h"
@@ -370,7 +371,11 @@ void TdxPSReportRenderer::DrawTextRect(HDC DC, const TRect& ARect, const AnsiStr
 
 void TdxPSReportRenderer::DrawItem(TdxReportCell* AItem, const TPoint& AOffset, const TRect& AClipRect) {
   if (!AItem || !AItem->GetVisible()) return;
-  const TPoint At{AItem->BoundsRect.Left + AOffset.X, AItem->BoundsRect.Top + AOffset.Y};
+  // A stored cell may claim any place: one whose origin the window origin
+  // cannot take (its sum or negation out of the int range) is on no page.
+  const Int64 X = Int64(AItem->BoundsRect.Left) + AOffset.X, Y = Int64(AItem->BoundsRect.Top) + AOffset.Y;
+  if (X <= INT_MIN || X > INT_MAX || Y <= INT_MIN || Y > INT_MAX) return;
+  const TPoint At{Integer(X), Integer(Y)};
   TPoint Old{};
   const bool Moved = At.X != 0 || At.Y != 0;
   if (Moved) OffsetWindowOrgEx(FDC, -At.X, -At.Y, &Old);

@@ -110,6 +110,8 @@ TEST(FillEffectsPictureFuzz, FindingsLoadWithinTheLimits) {
   for (const auto& [Name, B] : Findings) {
     SCOPED_TRACE(Name);
     const int Loaded = Feed(B);
-    if (const auto It = Expected.find(Name); It != Expected.end()) EXPECT_EQ(Loaded, It->second);
+    if (const auto It = Expected.find(Name); It != Expected.end()) {
+      EXPECT_EQ(Loaded, It->second);
+    }
   }
 }

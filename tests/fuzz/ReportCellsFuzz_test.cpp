@@ -114,3 +114,15 @@ TEST(ReportCellsFuzz, SeedsAreReadWhole) {
 TEST(ReportCellsFuzz, SeededMutationsEndCleanly) {
   FeedBinaryMutations(Seeds(), 20261213, 300, 21, [](const std::string& S) { Feed(S); });
 }
+
+// The inputs the fuzzer stopped on, kept beside the seeds: a cell placed
+// where the window origin cannot follow it (the int range's far end) is on
+// no page and the rest is drawn.
+TEST(ReportCellsFuzz, FindingsEndCleanly) {
+  const auto Findings = sxtest::ReadFindings("sx_report_cells_fuzzer");
+  ASSERT_EQ(Findings.size(), 1u);
+  for (const auto& [Name, B] : Findings) {
+    SCOPED_TRACE(Name);
+    Feed(B);
+  }
+}

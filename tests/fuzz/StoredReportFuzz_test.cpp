@@ -137,7 +137,9 @@ TEST_F(StoredReportFuzz, FindingsEndCleanly) {
   for (const auto& [Name, S] : Findings) {
     SCOPED_TRACE(Name);
     const int Built = Feed(S);
-    if (Name == "finding_too_wide_to_paginate.rps") EXPECT_EQ(Built, 0);
+    if (Name == "finding_too_wide_to_paginate.rps") {
+      EXPECT_EQ(Built, 0);
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 // PdfReadBack.h — what pdftotext reads of a PDF: its words without the
 // reader's own direction marks, and the words of a page where they stand.
 #pragma once
+#include <gtest/gtest.h>
 #include <algorithm>
 #include <cstring>
 #include <regex>
@@ -25,6 +26,17 @@ inline std::vector<std::string> SpacedWords(const std::string& Text) {
   std::vector<std::string> Out;
   for (std::string W; In >> W;) Out.push_back(W);
   return Out;
+}
+
+// Got holds Want's words in Want's order; a failure names the first word
+// out of place.
+inline void ExpectSameWords(const std::vector<std::string>& Got, const std::vector<std::string>& Want) {
+  std::size_t Same = 0;
+  while (Same < Got.size() && Same < Want.size() && Got[Same] == Want[Same]) ++Same;
+  EXPECT_EQ(Got.size(), Want.size());
+  EXPECT_EQ(Same, std::min(Got.size(), Want.size()))
+      << "the first word out of place is number " << Same + 1 << ": " << (Same < Got.size() ? Got[Same] : "(none)")
+      << " for " << (Same < Want.size() ? Want[Same] : "(none)");
 }
 
 // The words of the first page as pdftotext places them (-bbox), grouped in

@@ -199,11 +199,5 @@ TEST_F(PrintingX11Test, MarkedRightToLeftWordsPrintWithTheirMarksOnTheirLetters)
   Start();
   const unsigned long W = Shown("Print Preview", 40000);
   ASSERT_NE(W, 0u) << "no preview came up; the program said:\n" << Log();
-  const std::vector<std::string> Got = sxtest::SpacedWords(PrintFromThePreview(W));
-  std::size_t Same = 0;
-  while (Same < Got.size() && Same < Want.size() && Got[Same] == Want[Same]) ++Same;
-  EXPECT_EQ(Got.size(), Want.size());
-  EXPECT_EQ(Same, std::min(Got.size(), Want.size()))
-      << "the first word out of place is number " << Same + 1 << ": " << (Same < Got.size() ? Got[Same] : "(none)")
-      << " for " << (Same < Want.size() ? Want[Same] : "(none)");
+  sxtest::ExpectSameWords(sxtest::SpacedWords(PrintFromThePreview(W)), Want);
 }

@@ -31,13 +31,7 @@ TEST_F(LinksTest, PrintedMarksStayOnTheirLettersAcrossLineEnds) {
     int Status = -1;
     const std::string Text = sxtest::RunCommand("pdftotext " + std::string(Mode) + sxtest::ShellQuote(Pdf) + " -", &Status, 120);
     ASSERT_EQ(Status, 0) << "pdftotext failed";
-    const std::vector<std::string> Got = sxtest::SpacedWords(Text);
-    std::size_t Same = 0;
-    while (Same < Got.size() && Same < Want.size() && Got[Same] == Want[Same]) ++Same;
-    EXPECT_EQ(Got.size(), Want.size());
-    EXPECT_EQ(Same, std::min(Got.size(), Want.size()))
-        << "the first word out of place is number " << Same + 1 << ": " << (Same < Got.size() ? Got[Same] : "(none)")
-        << " for " << (Same < Want.size() ? Want[Same] : "(none)");
+    sxtest::ExpectSameWords(sxtest::SpacedWords(Text), Want);
   }
 }
 
