@@ -1288,14 +1288,26 @@ void TcxCustomMaskEdit::RefreshDisplayFromEditValue() {
   }
 }
 
+namespace {
+// A masked editor's texts use SUB for a character the code page lacks, so
+// an entered SUB control character would read as one and show as '?'. It
+// is left out, as the same character typed is.
+template <class TString> TString WithoutStandIns(TString AText) {
+  AText.erase(std::remove(AText.begin(), AText.end(), typename TString::value_type(cxWideCharStandIn)),
+              AText.end());
+  return AText;
+}
+}  // namespace
+
 void TcxCustomMaskEdit::EnterTextWithLookup(const AnsiString& AText) {
   if (!FMode || !IsMasked()) {
     TcxCustomTextEdit::EnterTextWithLookup(AText);
     return;
   }
-  FMode->EnteredLength = int(AText.size());
+  const AnsiString Entered = WithoutStandIns(AText);
+  FMode->EnteredLength = int(Entered.size());
   FMode->PrepareForPaste();
-  TcxCustomTextEdit::EnterTextWithLookup(AText);
+  TcxCustomTextEdit::EnterTextWithLookup(Entered);
   FMode->ProcessPastedText();
 }
 
@@ -1304,11 +1316,12 @@ void TcxCustomMaskEdit::EnterWideTextWithLookup(const WideString& AText) {
     TcxCustomTextEdit::EnterWideTextWithLookup(AText);
     return;
   }
+  const WideString Entered = WithoutStandIns(AText);
   // The mask counts positions in the ANSI form, one for each character the
   // code page lacks.
-  FMode->EnteredLength = int(cxMaskWideTextOf(AText).Text.size());
+  FMode->EnteredLength = int(cxMaskWideTextOf(Entered).Text.size());
   FMode->PrepareForPaste();
-  TcxCustomTextEdit::EnterWideTextWithLookup(AText);
+  TcxCustomTextEdit::EnterWideTextWithLookup(Entered);
   FMode->ProcessPastedText();
 }
 

@@ -131,12 +131,14 @@ void TcxRegExprState::AddNext(TcxRegExprState* State) {
 void TcxRegExprState::AddNextStates(const TcxRegExprStates& States) {
   for (Integer I = 0; I < States.Count(); ++I) AddNext(States.Items(I));
 }
-void TcxRegExprState::NextClosure(TcxRegExprStates& Result) {
-  VisitReachable(FNext, [&](TcxRegExprState* S) { S->Closure(Result); });
+namespace {
+void ClosureFrom(const std::vector<TcxRegExprState*>& Start, TcxRegExprStates& Result) {
+  VisitReachable(Start, [&](TcxRegExprState* S) { S->Closure(Result); });
 }
-void TcxRegExprState::Step(char& Ch, bool CaseInsensitive, TcxRegExprStates& Result) {
+void StepFrom(const std::vector<TcxRegExprState*>& Start, char& Ch, bool CaseInsensitive,
+              TcxRegExprStates& Result) {
   const char Typed = Ch;
-  VisitReachable(FNext, [&](TcxRegExprState* S) {
+  VisitReachable(Start, [&](TcxRegExprState* S) {
     auto* Consuming = dynamic_cast<TcxRegExprSimpleState*>(S);
     if (!Consuming || !Consuming->Test()) return;
     char Candidate = Typed;
@@ -144,6 +146,20 @@ void TcxRegExprState::Step(char& Ch, bool CaseInsensitive, TcxRegExprStates& Res
     Result.Add(S);
     Ch = Candidate;
   });
+}
+// A set's step walks from all its members' successors at once: a block
+// reached from many members is opened once, so the step costs the
+// automaton's size, not its square.
+std::vector<TcxRegExprState*> SuccessorsOf(const std::vector<TcxRegExprState*>& States) {
+  std::vector<TcxRegExprState*> Result;
+  for (auto* State : States) Result.insert(Result.end(), State->Successors().begin(), State->Successors().end());
+  return Result;
+}
+}  // namespace
+
+void TcxRegExprState::NextClosure(TcxRegExprStates& Result) { ClosureFrom(FNext, Result); }
+void TcxRegExprState::Step(char& Ch, bool CaseInsensitive, TcxRegExprStates& Result) {
+  StepFrom(FNext, Ch, CaseInsensitive, Result);
 }
 
 void TcxRegExprSimpleState::Next(char& Ch, bool CaseInsensitive, TcxRegExprStates& Result) {
@@ -163,18 +179,24 @@ std::unique_ptr<TcxRegExprState> TcxRegExprBlockState::Clone() const {
 void TcxRegExprBlockState::Closure(TcxRegExprStates& Result) { NextClosure(Result); }
 
 void TcxRegExprStates::Add(TcxRegExprState* State) {
+  if (FMembers.empty() && !FItems.empty()) FMembers.insert(FItems.begin(), FItems.end());  // sealed
   if (FMembers.insert(State).second) FItems.push_back(State);
+}
+void TcxRegExprStates::Seal() {
+  std::unordered_set<const TcxRegExprState*>().swap(FMembers);
+  FItems.shrink_to_fit();
 }
 void TcxRegExprStates::AddStates(const TcxRegExprStates& States) {
   for (auto* State : States.FItems) Add(State);
 }
-bool TcxRegExprStates::Contains(const TcxRegExprState* State) const { return FMembers.count(State) != 0; }
+bool TcxRegExprStates::Contains(const TcxRegExprState* State) const {
+  if (FMembers.empty()) return std::find(FItems.begin(), FItems.end(), State) != FItems.end();  // sealed
+  return FMembers.count(State) != 0;
+}
 void TcxRegExprStates::Step(char& Ch, bool CaseInsensitive, TcxRegExprStates& Result) const {
-  for (auto* State : FItems) State->Step(Ch, CaseInsensitive, Result);
+  StepFrom(SuccessorsOf(FItems), Ch, CaseInsensitive, Result);
 }
-void TcxRegExprStates::NextClosure(TcxRegExprStates& Result) const {
-  for (auto* State : FItems) State->NextClosure(Result);
-}
+void TcxRegExprStates::NextClosure(TcxRegExprStates& Result) const { ClosureFrom(SuccessorsOf(FItems), Result); }
 bool TcxRegExprStates::AnyFinal() const {
   return std::any_of(FItems.begin(), FItems.end(), [](const TcxRegExprState* S) { return S->IsFinal(); });
 }
@@ -886,23 +908,40 @@ bool TcxRegExprAutomat::HasEndlessLoop() const {
 bool TcxRegExprAutomat::Next(char& Ch, bool CaseInsensitive) {
   auto Result = std::make_unique<TcxRegExprStates>();
   FCurrent->Step(Ch, CaseInsensitive, *Result);
-  if (Result->Count() == 0) return false;
-  FHistory.push_back(std::move(FCurrent));
-  FCurrent = std::move(Result);
+  if (Result->Count() == 0 || !HistoryHasRoom()) return false;
+  PushHistory(std::move(Result));
   return true;
 }
 
 bool TcxRegExprAutomat::Prev() {
   if (FHistory.empty()) return false;
-  auto Taken = std::move(FHistory.back());
-  FHistory.pop_back();
+  auto Taken = PopHistory();
   if (!Taken) return false;
   FCurrent = std::move(Taken);
   return true;
 }
 
+bool TcxRegExprAutomat::HistoryHasRoom() const {
+  return FHistoryStates + FCurrent->Count() <= MaxHistoryStates;
+}
+
+void TcxRegExprAutomat::PushHistory(std::unique_ptr<TcxRegExprStates> ANext) {
+  FCurrent->Seal();
+  FHistoryStates += FCurrent->Count();
+  FHistory.push_back(std::move(FCurrent));
+  FCurrent = std::move(ANext);
+}
+
+std::unique_ptr<TcxRegExprStates> TcxRegExprAutomat::PopHistory() {
+  auto Taken = std::move(FHistory.back());
+  FHistory.pop_back();
+  if (Taken) FHistoryStates -= Taken->Count();
+  return Taken;
+}
+
 void TcxRegExprAutomat::Reset() {
   FHistory.clear();
+  FHistoryStates = 0;
   FCurrent = std::make_unique<TcxRegExprStates>();
   FCurrent->Add(&FStart);
 }
@@ -913,14 +952,13 @@ void TcxRegExprAutomat::AutoCompleteSymbols() {
   // A forced run that reaches a final state does so by a shortest road,
   // which passes each state once; the compiler refuses the loops that would
   // force a literal for ever, and the count keeps any other road as short.
-  for (Integer Added = 0; Added < FStateCount && !FCurrent->AnyFinal(); ++Added) {
+  for (Integer Added = 0; Added < FStateCount && !FCurrent->AnyFinal() && HistoryHasRoom(); ++Added) {
     auto Closure = std::make_unique<TcxRegExprStates>();
     FCurrent->NextClosure(*Closure);
     char Literal;
     if (!Closure->SameLiteral(Literal)) return;
     FOwner->SymbolAdded(Literal);
-    FHistory.push_back(std::move(FCurrent));
-    FCurrent = std::move(Closure);
+    PushHistory(std::move(Closure));
   }
 }
 
@@ -932,15 +970,11 @@ void TcxRegExprAutomat::RemoveAutoSymbols() {
       return;
     }
     if (!FHistory.back()) return;
-    auto Taken = std::move(FHistory.back());
-    FHistory.pop_back();
     TcxRegExprStates Closure;
-    Taken->NextClosure(Closure);
+    FHistory.back()->NextClosure(Closure);
     char Forced;
-    if (!Closure.SameLiteral(Forced) || Taken->AnyFinal()) {
-      FHistory.push_back(std::move(Taken));  // the literal was typed, not forced
-      return;
-    }
+    if (!Closure.SameLiteral(Forced) || FHistory.back()->AnyFinal()) return;  // the literal was typed, not forced
+    auto Taken = PopHistory();
     FOwner->SymbolRemoved();
     FCurrent = std::move(Taken);
   }

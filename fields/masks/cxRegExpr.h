@@ -19,7 +19,9 @@
 // takes away the end) is refused too: auto-completion would force its
 // literal for ever. State sets hold each state once, so a step costs at most
 // the automaton's size, and one auto-completion adds at most as many sets
-// as the automaton has states.
+// as the automaton has states. The step history holds at most
+// MaxHistoryStates states in all its sets: a character that would take it
+// further is refused, as one the pattern does not take.
 #pragma once
 #include <functional>
 #include <memory>
@@ -259,6 +261,8 @@ public:
   void Step(char& Ch, bool CaseInsensitive, TcxRegExprStates& Result) const;
   void NextClosure(TcxRegExprStates& Result) const;
   bool AnyFinal() const;
+  // Frees what adding needs: a set kept in the history is only read.
+  void Seal();
   // True when every member is a consuming state whose test stands for one
   // and the same character (a symbol or a regional separator).
   bool SameLiteral(char& Ch) const;
@@ -389,8 +393,19 @@ public:
 
 private:
   std::vector<TcxRegExprState*> ReachableStates() const;
+  bool HistoryHasRoom() const;
+  // The current set goes to the history, ANext takes its place.
+  void PushHistory(std::unique_ptr<TcxRegExprStates> ANext);
+  std::unique_ptr<TcxRegExprStates> PopHistory();
+
+  // The states of every set in the history together. Each step of nested
+  // repeats of an optional part can hold thousands of states, so the
+  // history of a long text or auto-completion would grow with the square
+  // of the pattern; past this a step is refused and auto-completion stops.
+  static constexpr Int64 MaxHistoryStates = Int64(1) << 21;
 
   Integer FStateCount = 0;
+  Int64 FHistoryStates = 0;
   std::vector<std::unique_ptr<TcxRegExprStates>> FHistory;  // nullptr: the empty marker
   TcxRegExprParserAlts FAlts;
   TcxRegExprSimpleState FStart;

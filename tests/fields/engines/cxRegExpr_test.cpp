@@ -325,3 +325,23 @@ TEST(TcxRegExpr, AmbiguousPatternsHoldEachStateOnce) {
     }
   }
 }
+
+// Nested repeats of an optional part put thousands of states in each step:
+// the history keeps to its bound, a step past it is refused as a character
+// the pattern does not take, and the steps taken still go back.
+TEST(TcxRegExpr, AHistoryOfLargeStepsKeepsToItsBound) {
+  TcxRegExpr E;
+  E.Compile(AnsiString("(a?){40}{100}"));
+  int Taken = 0;
+  for (char Ch = 'a'; Taken < 4000 && E.Next(Ch); Ch = 'a') ++Taken;
+  EXPECT_GT(Taken, 100);
+  EXPECT_LT(Taken, 4000);
+  char Ch = 'a';
+  EXPECT_FALSE(E.Next(Ch));
+  EXPECT_TRUE(E.Prev());
+  EXPECT_TRUE(E.Next(Ch));
+  for (int I = 0; I < Taken; ++I) ASSERT_TRUE(E.Prev());
+  EXPECT_TRUE(E.IsAtStart());
+  EXPECT_FALSE(E.Prev());
+  EXPECT_EQ(E.Automat()->HistoryCount(), 0);
+}

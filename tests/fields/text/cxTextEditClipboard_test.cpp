@@ -114,7 +114,9 @@ TEST_F(ClipboardCharsTest, ClipboardKeysCarryTheCharactersTheCodePageLacks) {
 }
 
 // A pasted text meets the mask as the same characters typed one by one
-// do: a character the mask refuses is left out, never kept as '?'.
+// do: a character the mask refuses is left out, never kept as '?'. A SUB
+// control character is left out too, though the mask writes SUB for a
+// character the code page lacks, in any pattern that holds one as well.
 TEST_F(ClipboardCharsTest, AMaskJudgesPastedCharactersAsTypedOnes) {
   TAnsiCodePageOverride Acp(1252);
   const struct {
@@ -127,6 +129,10 @@ TEST_F(ClipboardCharsTest, AMaskJudgesPastedCharactersAsTypedOnes) {
       {"MaskStandard", "cc9", u"Ж1Я", u"Ж1_"},
       {"MaskRegExpr", "[a-z]*", u"aМb", u"ab"},
       {"MaskRegExprEx", "[^0-9]*", u"Ж1日", u"Ж日"},
+      {"MaskStandard", "ccc", u"a\x1a" "b", u"ab_"},
+      {"MaskRegExpr", "a.*", u"a\x1a" "b", u"ab"},
+      {"MaskRegExpr", "a\x1a*b?", u"a\x1a" "b", u"ab"},
+      {"MaskRegExprEx", "a\x1a*b?", u"a\x1a" "b", u"ab"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.Name) + " " + C.Mask + " " + Shown(C.Text));
