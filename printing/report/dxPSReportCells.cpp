@@ -65,6 +65,19 @@ TRect Offset(TRect R, Integer DX, Integer DY) {
   return R;
 }
 
+// A stored item's bounds, in its parent's coordinates and in the report's,
+// within dxMaxReportCoordinate of the origin.
+void CheckStoredBounds(const TRect& R, const TdxReportCell* AParent) {
+  Int64 X = 0, Y = 0;
+  for (const TdxReportCell* C = AParent; C; C = C->GetParent()) {
+    X += C->BoundsRect.Left;
+    Y += C->BoundsRect.Top;
+  }
+  const auto Inside = [](Int64 V) { return V >= -dxMaxReportCoordinate && V <= dxMaxReportCoordinate; };
+  for (const auto& [Edge, Origin] : {std::pair<Integer, Int64>{R.Left, X}, {R.Right, X}, {R.Top, Y}, {R.Bottom, Y}})
+    if (!Inside(Edge) || !Inside(Origin + Edge)) throw EReadError("Report item bounds are out of range");
+}
+
 // Nesting of the cell lists being read: a stream cannot recurse without
 // bound.
 thread_local Integer ReadDepth = 0;
@@ -238,6 +251,7 @@ void TdxReportVisualItem::ReadData(TdxPSDataReader* AReader) {
   TdxReportItem::ReadData(AReader);
   SetBackgroundBitmapIndex(AReader->ReadInteger());
   BoundsRect = AReader->ReadRect();
+  CheckStoredBounds(BoundsRect, GetParent());
   BorderClass = AReader->ReadCellBorderClass();
   if (HasBorderColoration())
     for (auto& C : BorderSideColors) C = TColor(AReader->ReadInteger());
@@ -363,12 +377,13 @@ Integer TdxReportVisualItem::GetLineThickness() {
 }
 
 TPoint TdxReportVisualItem::GetAbsoluteOrigin() {
-  TPoint P{BoundsRect.Left, BoundsRect.Top};
+  // Summed wide: only the whole sum is known to fit (a read checks it).
+  Int64 X = BoundsRect.Left, Y = BoundsRect.Top;
   for (TdxReportCell* C = FParent; C; C = C->GetParent()) {
-    P.X += C->BoundsRect.Left;
-    P.Y += C->BoundsRect.Top;
+    X += C->BoundsRect.Left;
+    Y += C->BoundsRect.Top;
   }
-  return P;
+  return {Integer(X), Integer(Y)};
 }
 
 TRect TdxReportVisualItem::GetAbsoluteBounds() {

@@ -46,6 +46,10 @@ inline constexpr Cardinal dxFormatVisible = 0x80000000;
 
 // Deepest nesting of cells a stream may hold.
 inline constexpr Integer dxMaxReportNesting = 256;
+// The farthest a stored item's edge may lie from its parent's origin and
+// from the report's: far beyond any report, and far enough inside the int
+// range that an item's width and its place on a page cannot overflow.
+inline constexpr Integer dxMaxReportCoordinate = 1 << 29;
 
 // The draw stage of a cell's own background and borders.
 inline constexpr Integer dxDrawStageBackground = 1;

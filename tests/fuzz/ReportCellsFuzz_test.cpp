@@ -120,7 +120,7 @@ TEST(ReportCellsFuzz, SeededMutationsEndCleanly) {
 // no page and the rest is drawn.
 TEST(ReportCellsFuzz, FindingsEndCleanly) {
   const auto Findings = sxtest::ReadFindings("sx_report_cells_fuzzer");
-  ASSERT_EQ(Findings.size(), 1u);
+  ASSERT_EQ(Findings.size(), 2u);
   for (const auto& [Name, B] : Findings) {
     SCOPED_TRACE(Name);
     Feed(B);

@@ -1,6 +1,7 @@
 // The report cell tree: structure, copying, streaming of the container
 // (with bad streams refused whole) and drawing of cells and groups.
 #include <gtest/gtest.h>
+#include <climits>
 
 #include "printing/report/ReportCellsSupport.h"
 #include "printing/report/ReportTestSupport.h"
@@ -199,6 +200,45 @@ TEST_F(ReportCellsTest, BadStreamsAreRefusedWhole) {
   for (size_t N = 0; N < Good.size(); N += 7) {
     TCellsLink To;
     EXPECT_THROW(rptest::Read(To.Cells(), Good.substr(0, N)), Exception) << N;
+    EXPECT_EQ(To.Cells()->GetCells()->CellCount(), 0);
+  }
+}
+
+// Stored bounds lie well inside the int range, each edge and its place in
+// the report, so that an item's width and its place on a page cannot
+// overflow; beyond, the stream is refused like any bad value.
+TEST_F(ReportCellsTest, StoredBoundsBeyondTheReportsRangeAreRefused) {
+  const Integer M = dxMaxReportCoordinate;
+  const struct {
+    const char* Name;
+    TRect Outer, Inner;  // a cell of the root, and a cell inside it
+    bool Reads;
+  } Cases[] = {
+      {"at the limit", {-M, -M, M, M}, {0, 0, 10, 10}, true},
+      {"an edge beyond", {0, 0, M + 1, 10}, {0, 0, 10, 10}, false},
+      {"a width beyond the int range", {INT_MIN + 16, 0, 1024, 10}, {0, 0, 10, 10}, false},
+      {"inside its parent, beyond in the report", {M, 0, M, 10}, {1, 0, 2, 10}, false},
+      {"a nested origin brought back inside", {M, 0, M, 10}, {-M, 0, 5 - M, 10}, true},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TCellsLink From, To;
+    From.Cells()->GetCells()->BoundsRect = TRect{0, 0, 400, 300};
+    auto* Outer = new TdxReportCell(From.Cells()->GetCells());
+    Outer->BoundsRect = C.Outer;
+    (new TdxReportCell(Outer))->BoundsRect = C.Inner;
+    const std::string Bytes = rptest::Write(From.Cells());
+    if (C.Reads) {
+      rptest::Read(To.Cells(), Bytes);
+      EXPECT_EQ(rptest::Dump(To.Cells()), rptest::Dump(From.Cells()));
+      continue;
+    }
+    try {
+      rptest::Read(To.Cells(), Bytes);
+      ADD_FAILURE() << "read without error";
+    } catch (const EReadError& E) {
+      EXPECT_EQ(std::string(E.Message()), "Report item bounds are out of range");
+    }
     EXPECT_EQ(To.Cells()->GetCells()->CellCount(), 0);
   }
 }
