@@ -402,7 +402,7 @@ private:
   // repeats of an optional part can hold thousands of states, so the
   // history of a long text or auto-completion would grow with the square
   // of the pattern; past this a step is refused and auto-completion stops.
-  static constexpr Int64 MaxHistoryStates = Int64(1) << 21;
+  static constexpr Int64 MaxHistoryStates = Int64(1) << 20;
 
   Integer FStateCount = 0;
   Int64 FHistoryStates = 0;
