@@ -24,6 +24,7 @@
 #include "platform/gdi/Dib.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/richedit/RichEdit.h"
+#include "support/HtmlPageText.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -32,25 +33,6 @@ namespace fs = std::filesystem;
 
 const char* const Python = "/usr/bin/python3";
 
-// The text of an HTML page (cp1252) as cp1252 bytes: what a browser shows.
-const char* const HtmlText = R"PY(
-import sys, html.parser
-class P(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__(convert_charrefs=True)
-        self.skip = 0
-        self.out = []
-    def handle_starttag(self, tag, attrs):
-        if tag in ('title', 'style', 'script'): self.skip += 1
-        if tag == 'br': self.out.append('\n')
-    def handle_endtag(self, tag):
-        if tag in ('title', 'style', 'script'): self.skip -= 1
-    def handle_data(self, data):
-        if not self.skip: self.out.append(data)
-p = P()
-p.feed(open(sys.argv[1], 'rb').read().decode('cp1252'))
-sys.stdout.buffer.write(''.join(p.out).replace('\xa0', ' ').encode('cp1252'))
-)PY";
 
 using sxtest::ReadFile;
 using sxtest::RunCommand;
@@ -119,7 +101,6 @@ TEST_F(THarnessRoads, RtfOutputReadsBackWithTheInputsText) {
 
 TEST_F(THarnessRoads, HtmlOutputIsTidiedWellFormedAndKeepsTheText) {
   if (!fs::exists(Python) || !fs::exists("/usr/bin/xmllint")) GTEST_SKIP() << "python3 or xmllint missing";
-  const fs::path Script = Write("text.py", HtmlText);
   for (const TInput& I : Inputs) {
     SCOPED_TRACE(I.Why);
     const fs::path In = Write(I.Name, I.Bytes);
@@ -137,9 +118,7 @@ TEST_F(THarnessRoads, HtmlOutputIsTidiedWellFormedAndKeepsTheText) {
     const std::string Lint = RunCommand("/usr/bin/xmllint --html --noout " + sxtest::HarnessQuote(Page.string()) + " 2>&1", &Status);
     EXPECT_EQ(Status, 0) << Lint;
     EXPECT_EQ(Lint, "");
-    const std::string Text = RunCommand(std::string(Python) + " " + sxtest::HarnessQuote(Script.string()) + " " +
-                                 sxtest::HarnessQuote(Page.string()));
-    EXPECT_EQ(Words(Text), RichEditWords(In));
+    EXPECT_EQ(Words(sxtest::HtmlPageText(Page.string(), "cp1252")), RichEditWords(In));
   }
 }
 
@@ -213,8 +192,7 @@ std::string ReadOutput(const fs::path& File) {
   const std::string Ext = File.extension().string();
   std::vector<std::string> W;
   if (Ext == ".rtf") W = RichEditWords(File);
-  else if (Ext == ".html") W = Words(RunCommand(std::string(Python) + " -c " + sxtest::HarnessQuote(HtmlText) + " " +
-                                               sxtest::HarnessQuote(File.string())));
+  else if (Ext == ".html") W = Words(sxtest::HtmlPageText(File.string(), "cp1252"));
   else W = Words(RunCommand("/usr/bin/pdftotext -enc UTF-8 " + sxtest::HarnessQuote(File.string()) + " -"));
   std::string Text;
   for (const std::string& X : W) Text += (Text.empty() ? "" : " ") + X;

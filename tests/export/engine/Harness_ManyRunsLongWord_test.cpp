@@ -17,6 +17,7 @@
 #include <vector>
 #include "export/HarnessRun.h"
 #include "support/ScratchDir.h"
+#include "support/HtmlPageText.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -27,25 +28,6 @@ using sxtest::THarnessInput;
 
 const char* const Python = "/usr/bin/python3";
 
-// The text a browser shows of an HTML page (cp1252, characters beyond it as
-// references), as UTF-8, its no-break spaces as blanks.
-const char* const HtmlText = R"PY(
-import sys, html.parser
-class P(html.parser.HTMLParser):
-    def __init__(self):
-        super().__init__(convert_charrefs=True)
-        self.skip = 0
-        self.out = []
-    def handle_starttag(self, tag, attrs):
-        if tag in ('title', 'style', 'script'): self.skip += 1
-    def handle_endtag(self, tag):
-        if tag in ('title', 'style', 'script'): self.skip -= 1
-    def handle_data(self, data):
-        if not self.skip: self.out.append(data)
-p = P()
-p.feed(open(sys.argv[1], 'rb').read().decode('cp1252'))
-sys.stdout.buffer.write(''.join(p.out).replace('\xa0', ' ').encode('utf-8'))
-)PY";
 
 constexpr int StyledWords = 40000;
 constexpr int WordLetters = 64000;
@@ -146,7 +128,7 @@ TEST(THarnessLongInputs, ManyStyledRunsAndALongWordKeepEveryCharacterOnEveryRoad
       const std::string Q = sxtest::HarnessQuote(R.Files.front());
       const std::string Text =
           std::string(Road.Format) == "html"
-              ? RunCommand(std::string(Python) + " -c " + sxtest::HarnessQuote(HtmlText) + " " + Q, nullptr, 120)
+              ? sxtest::HtmlPageText(R.Files.front(), "utf-8", 120)
               : RunCommand("/usr/bin/pdftotext -enc UTF-8 " + Q + " -", nullptr, 120);
       EXPECT_EQ(In.Check(Text), "");
     }
