@@ -61,6 +61,19 @@ protected:
     std::ofstream(Path, std::ios::binary) << Bytes;
     return Path;
   }
+  // Offers Names to the batch list as a drop does and answers the one box
+  // that refuses some of them: that box ("Files not added").
+  TDialogRequest OfferToBatchList(const std::vector<std::string>& Names) {
+    TDialogScript Script;
+    Script.Then(IDOK);
+    TStringList List;
+    for (const std::string& N : Names) List.Add(N);
+    Main->AddFilesFromList(&List);
+    EXPECT_EQ(Script.Asked().size(), 1u);
+    if (Script.Asked().empty()) return {};
+    EXPECT_EQ(Script.Asked()[0].Caption, "Files not added");
+    return Script.Asked()[0];
+  }
   // A document loaded from a file, then typed into.
   void EditDocument(const std::string& Path) {
     Main->LoadDocument(Path);
@@ -378,18 +391,9 @@ TEST_F(NothingLostTest, TheBatchListRefusesAndReportsFilesThatAreNoDocuments) {
   const std::string Good = Write("good.rtf", "{\\rtf1\\ansi Good document.\\par}");
   const std::string Word = Write("Word.doc", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + std::string(600, '\0'));
   const std::string Later = Write("later.rtf", "{\\rtf1\\ansi Listed while it was RTF.\\par}");
-  {
-    TDialogScript Script;
-    Script.Then(IDOK);
-    TStringList List;
-    for (const std::string& N : {Good, Word, Later}) List.Add(N);
-    Main->AddFilesFromList(&List);
-    ASSERT_EQ(Script.Asked().size(), 1u);
-    EXPECT_EQ(Script.Asked()[0].Caption, "Files not added");
-    EXPECT_EQ(Script.Asked()[0].Text,
-              AnsiString("These files are not RTF documents or text files (they hold binary data, as Word documents or "
-                         "pictures do), so they were not added to the list:\r\n\r\n") + Word);
-  }
+  EXPECT_EQ(OfferToBatchList({Good, Word, Later}).Text,
+            AnsiString("These files are not RTF documents or text files (they hold binary data, as Word documents or "
+                       "pictures do), so they were not added to the list:\r\n\r\n") + Word);
   ASSERT_EQ(Main->ListBox->GetItems()->GetCount(), 2);
   EXPECT_EQ(Main->ListBox->GetItems()->GetStrings(0), Good);
   EXPECT_EQ(Main->ListBox->GetItems()->GetStrings(1), Later);
@@ -488,18 +492,9 @@ TEST_F(NothingLostTest, NamesThatAreNoRegularFilesAreRefusedWithoutWaiting) {
   }
 
   // Offered to the batch list: left out with what each is.
-  {
-    TDialogScript Script;
-    Script.Then(IDOK);
-    TStringList List;
-    for (const std::string& N : {Good, Pipe, Fed}) List.Add(N);
-    Main->AddFilesFromList(&List);
-    ASSERT_EQ(Script.Asked().size(), 1u);
-    EXPECT_EQ(Script.Asked()[0].Caption, "Files not added");
-    EXPECT_EQ(Script.Asked()[0].Text, AnsiString("These are not regular files, so they were not added to the "
-                                                 "list:\r\n\r\n") +
-                                          Pipe + " (a named pipe)\r\n" + Fed + " (a named pipe)");
-  }
+  EXPECT_EQ(OfferToBatchList({Good, Pipe, Fed}).Text,
+            AnsiString("These are not regular files, so they were not added to the list:\r\n\r\n") + Pipe +
+                " (a named pipe)\r\n" + Fed + " (a named pipe)");
   ASSERT_EQ(Main->ListBox->GetItems()->GetCount(), 1);
 
   // Listed by a project or while they were files: the run names them and
@@ -635,16 +630,8 @@ TEST_F(NothingLostTest, TheNewMessagesShowWhole) {
     Seen.push_back(S.Asked()[1]);
     Main->DCMemo->SetModified(false);
   }
-  {
-    TDialogScript S;
-    S.Then(IDOK);
-    TStringList List;
-    List.Add(Word);
-    List.Add(Write("Minutes.doc", std::string("\xD0\xCF\x11\xE0", 4) + std::string(100, '\0')));
-    Main->AddFilesFromList(&List);
-    ASSERT_EQ(S.Asked().size(), 1u);
-    Seen.push_back(S.Asked()[0]);
-  }
+  Seen.push_back(
+      OfferToBatchList({Word, Write("Minutes.doc", std::string("\xD0\xCF\x11\xE0", 4) + std::string(100, '\0'))}));
   int N = 0;
   for (const TDialogRequest& R : Seen) {
     SCOPED_TRACE(R.Caption);

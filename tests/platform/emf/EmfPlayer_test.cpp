@@ -6,6 +6,7 @@
 #include "EmfTestUtil.h"
 
 #include <gtest/gtest.h>
+#include "support/DibInfoBlock.h"
 
 #include <cstdint>
 #include <cstdlib>
@@ -39,6 +40,21 @@ std::vector<Byte> BytesOf(HENHMETAFILE Mf) {
   return B;
 }
 
+
+// The builder's records as a picture of 10 x 10 pixels, its bytes changed
+// by Patch once written, played on T (10 x 10): what the player answers.
+bool PlayTenByTen(TEmfBuilder& B, const std::function<void(std::vector<Byte>&)>& Patch, TRasterTarget& T) {
+  TEmrHeader H = TestHeader();
+  H.Frame = {0, 0, 264, 264};  // 10 x 10 pixels
+  std::vector<Byte> Bytes = B.Finish(H);
+  if (Patch) Patch(Bytes);
+  HENHMETAFILE Mf = SetEnhMetaFileBits(UINT(Bytes.size()), Bytes.data());
+  EXPECT_NE(Mf, nullptr);
+  if (!Mf) return false;
+  const bool Played = PlayEnhMetaFile(T.Dc, Mf, nullptr);
+  DeleteEnhMetaFile(Mf);
+  return Played;
+}
 }  // namespace
 
 TEST(PlayEnhMetaFile, RecordedPageLooksLikeThePageDrawnDirectly) {
@@ -155,21 +171,15 @@ TEST(PlayEnhMetaFile, BadRecordsAreSkippedAndTheRestPlays) {
   B.Add(Lying);
   B.Add(TEmrDword{EMR_SELECTOBJECT, ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
   B.Add(TEmrRectL{EMR_RECTANGLE, {2, 2, 8, 8}});
-  TEmrHeader H = TestHeader();
-  H.Frame = {0, 0, 264, 264};  // 10 x 10 pixels
-  std::vector<Byte> Bytes = B.Finish(H);
-  // Make the poly-polygon lie about its counts.
-  EmfForEachRecord(Bytes, [&](const TEmfRecord& R) {
-    if (R.Type() == EMR_POLYPOLYGON16)
-      EmfPutDword(const_cast<Byte*>(R.Data()) + 32, 0x7FFFFFFF);
-    return true;
-  });
-  HENHMETAFILE Mf = SetEnhMetaFileBits(UINT(Bytes.size()), Bytes.data());
-  ASSERT_NE(Mf, nullptr);
   TRasterTarget T(10, 10);
-  EXPECT_TRUE(PlayEnhMetaFile(T.Dc, Mf, nullptr));
+  // The poly-polygon lies about its counts.
+  EXPECT_TRUE(PlayTenByTen(B, [](std::vector<Byte>& Bytes) {
+    EmfForEachRecord(Bytes, [&](const TEmfRecord& R) {
+      if (R.Type() == EMR_POLYPOLYGON16) EmfPutDword(const_cast<Byte*>(R.Data()) + 32, 0x7FFFFFFF);
+      return true;
+    });
+  }, T));
   EXPECT_EQ(T.Pixel(5, 5), RGB(0, 0, 0)) << "the rectangle after the bad records still plays";
-  DeleteEnhMetaFile(Mf);
 }
 
 TEST(PlayEnhMetaFile, ZeroSizedFrameRefusesToScale) {
@@ -218,19 +228,9 @@ namespace {
 // entries of which entry 1 is red).
 std::vector<Byte> DibHeader(Integer Width, Integer Height, WORD BitCount, DWORD Compression = BI_RGB,
                             DWORD SizeImage = 0, DWORD Colours = 0) {
-  BITMAPINFOHEADER H;
-  H.biSize = sizeof H;
-  H.biWidth = Width;
-  H.biHeight = Height;
-  H.biPlanes = 1;
-  H.biBitCount = BitCount;
-  H.biCompression = Compression;
-  H.biSizeImage = SizeImage;
-  H.biClrUsed = Colours;
-  std::vector<Byte> B(sizeof H + 4 * std::size_t(Colours), 0);
-  std::memcpy(B.data(), &H, sizeof H);
-  if (Colours > 1) B[sizeof H + 4 + 2] = 0xFF;  // entry 1: blue, green, red = 0, 0, 255
-  return B;
+  std::vector<DWORD> Table(Colours, 0);
+  if (Colours > 1) Table[1] = 0x00FF0000;  // blue, green, red = 0, 0, 255
+  return sxtest::DibInfoBlock(Width, Height, BitCount, Compression, Table, Colours, SizeImage);
 }
 
 // Red pixels of a 24-bit DIB two pixels wide: Rows rows of eight bytes.
@@ -356,16 +356,9 @@ TEST(PlayEnhMetaFile, DibRecordsDeclaringMoreThanTheyHoldAreSkipped) {
     C.Add(B);
     B.Add(TEmrDword{EMR_SELECTOBJECT, ENHMETA_STOCK_OBJECT | 4});  // BLACK_BRUSH
     B.Add(TEmrRectL{EMR_RECTANGLE, {6, 6, 9, 9}});
-    TEmrHeader H = TestHeader();
-    H.Frame = {0, 0, 264, 264};  // 10 x 10 pixels
-    std::vector<Byte> Bytes = B.Finish(H);
-    if (C.Patch) C.Patch(Bytes);
-    HENHMETAFILE Mf = SetEnhMetaFileBits(UINT(Bytes.size()), Bytes.data());
-    ASSERT_NE(Mf, nullptr);
     TRasterTarget T(10, 10);
-    PlayEnhMetaFile(T.Dc, Mf, nullptr);
+    PlayTenByTen(B, C.Patch, T);
     EXPECT_EQ(T.Pixel(1, 1), C.Draws ? RGB(255, 0, 0) : RGB(255, 255, 255));
     EXPECT_EQ(T.Pixel(7, 7), RGB(0, 0, 0)) << "the rectangle after the bitmap still plays";
-    DeleteEnhMetaFile(Mf);
   }
 }

@@ -2,25 +2,11 @@
 
 #include <cstring>
 #include <gtest/gtest.h>
+#include "support/DibInfoBlock.h"
 
 namespace {
 
-std::vector<Byte> InfoBlock(Integer W, Integer H, WORD Bpp, DWORD Compression,
-                            const std::vector<DWORD>& Tail = {}, DWORD ClrUsed = 0) {
-  BITMAPINFOHEADER Hd;
-  Hd.biSize = 40;
-  Hd.biWidth = W;
-  Hd.biHeight = H;
-  Hd.biPlanes = 1;
-  Hd.biBitCount = Bpp;
-  Hd.biCompression = Compression;
-  Hd.biClrUsed = ClrUsed;
-  std::vector<Byte> Out(40);
-  std::memcpy(Out.data(), &Hd, 40);
-  for (DWORD D : Tail)
-    for (int I = 0; I < 4; ++I) Out.push_back(Byte(D >> (8 * I)));
-  return Out;
-}
+using sxtest::DibInfoBlock;
 
 // Palette of N entries, entry i = grey i*16 with red marking the index.
 std::vector<DWORD> IndexPalette(int N) {
@@ -103,7 +89,7 @@ TEST(Dib, BitFieldMasksWidenEachChannelToEightBits) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
-    std::vector<Byte> Info = InfoBlock(1, 1, C.Bpp, BI_BITFIELDS, {C.R, C.G, C.B});
+    std::vector<Byte> Info = DibInfoBlock(1, 1, C.Bpp, BI_BITFIELDS, {C.R, C.G, C.B});
     const Byte Bits[4] = {Byte(C.Pixel), Byte(C.Pixel >> 8), Byte(C.Pixel >> 16), Byte(C.Pixel >> 24)};
     TDib D = DibFromInfo(Info.data(), Info.size(), Bits, 4);
     EXPECT_EQ(DibToBgra32(D)[0] & 0xFFFFFF, C.Want);
@@ -123,13 +109,13 @@ TEST(Dib, PackedRoundTripIsExact) {
 }
 
 TEST(Dib, PalColorsReadIndicesIntoTheLogicalPalette) {
-  std::vector<Byte> Info = InfoBlock(2, 1, 1, BI_RGB);
+  std::vector<Byte> Info = DibInfoBlock(2, 1, 1, BI_RGB);
   for (Byte B : {Byte(13), Byte(0), Byte(16), Byte(0)}) Info.push_back(B);  // WORD indices 13, 16
   const Byte Bits[4] = {0x40, 0, 0, 0};  // pixel 0 → entry 0, pixel 1 → entry 1
   TDib D = DibFromInfo(Info.data(), Info.size(), Bits, 4, DIB_PAL_COLORS);
   EXPECT_EQ(DibToBgra32(D), (std::vector<std::uint32_t>{0xFF0000, 0x0000FF}));  // red, blue
   const std::vector<RGBQUAD> Own = {RGBQUAD{1, 2, 3, 0}};
-  std::vector<Byte> Info2 = InfoBlock(1, 1, 1, BI_RGB, {}, 1);
+  std::vector<Byte> Info2 = DibInfoBlock(1, 1, 1, BI_RGB, {}, 1);
   Info2.push_back(0);
   Info2.push_back(0);
   TDib D2 = DibFromInfo(Info2.data(), Info2.size(), Bits, 4, DIB_PAL_COLORS, &Own);
@@ -137,7 +123,7 @@ TEST(Dib, PalColorsReadIndicesIntoTheLogicalPalette) {
 }
 
 TEST(Dib, Rle8ExpandsRunsAbsoluteRunsDeltasAndLineEnds) {
-  std::vector<Byte> Info = InfoBlock(4, 3, 8, BI_RLE8, IndexPalette(256));
+  std::vector<Byte> Info = DibInfoBlock(4, 3, 8, BI_RLE8, IndexPalette(256));
   const std::vector<Byte> Rle = {
       0x04, 0x05, 0x00, 0x00,                    // bottom row: 5 5 5 5
       0x00, 0x03, 0x01, 0x02, 0x03, 0x00,        // absolute 1 2 3 (padded)
@@ -152,7 +138,7 @@ TEST(Dib, Rle8ExpandsRunsAbsoluteRunsDeltasAndLineEnds) {
 }
 
 TEST(Dib, Rle4ExpandsAlternatingNibblesAndCutsAtTheRightEdge) {
-  std::vector<Byte> Info = InfoBlock(5, 2, 4, BI_RLE4, IndexPalette(16));
+  std::vector<Byte> Info = DibInfoBlock(5, 2, 4, BI_RLE4, IndexPalette(16));
   const std::vector<Byte> Rle = {
       0x07, 0x12, 0x00, 0x00,            // 1 2 1 2 1 (two more cut off)
       0x00, 0x03, 0x34, 0x50,            // absolute 3 4 5
@@ -166,26 +152,26 @@ TEST(Dib, MalformedInfoRaisesInvalidGraphic) {
   const Byte Pixels[64] = {};
   struct { std::vector<Byte> Info; std::size_t Bits; const char* Why; } Cases[] = {
       {{40, 0, 0}, 64, "header shorter than its size field"},
-      {InfoBlock(2, 2, 24, BI_RGB), 64, "ok"},  // control: must succeed
-      {Cut(InfoBlock(2, 2, 24, BI_RGB), 39), 64, "header cut by one byte"},
-      {InfoBlock(0, 2, 24, BI_RGB), 64, "zero width"},
-      {InfoBlock(-2, 2, 24, BI_RGB), 64, "negative width"},
-      {InfoBlock(2, 0, 24, BI_RGB), 64, "zero height"},
-      {InfoBlock(2, 2, 7, BI_RGB), 64, "bit count 7"},
-      {InfoBlock(2, 2, 24, 9), 64, "unknown compression"},
-      {InfoBlock(2, 2, 24, BI_JPEG), 64, "embedded JPEG"},
-      {InfoBlock(2, -2, 8, BI_RLE8, IndexPalette(256)), 64, "top-down run-length"},
-      {InfoBlock(2, 2, 8, BI_RLE4, IndexPalette(256)), 64, "RLE4 with 8 bits"},
-      {InfoBlock(2, 2, 24, BI_BITFIELDS, {0xFF, 0xFF00, 0xFF0000}), 64, "bit fields on 24 bits"},
-      {InfoBlock(2, 2, 16, BI_BITFIELDS, {0xF800, 0x07E0}), 64, "masks cut off"},
-      {InfoBlock(2, 2, 16, BI_BITFIELDS, {0xF800, 0, 0x1F}), 64, "zero mask"},
-      {InfoBlock(2, 2, 16, BI_BITFIELDS, {0xF0F0, 0x0F00, 0x000F}), 64, "mask with a hole"},
-      {InfoBlock(2, 2, 16, BI_BITFIELDS, {0xF8000, 0x07E0, 0x001F}), 64, "mask wider than the pixel"},
-      {InfoBlock(2, 2, 8, BI_RGB, IndexPalette(255)), 64, "colour table one entry short"},
-      {InfoBlock(2, 2, 8, BI_RGB, {}, 70000), 64, "absurd colour count"},
-      {InfoBlock(2, 2, 24, BI_RGB), 15, "pixels one byte short"},
-      {InfoBlock(100000, 100000, 24, BI_RGB), 64, "100000 x 100000"},
-      {InfoBlock(2000000, 1, 1, BI_RGB), 64, "side past the limit"},
+      {DibInfoBlock(2, 2, 24, BI_RGB), 64, "ok"},  // control: must succeed
+      {Cut(DibInfoBlock(2, 2, 24, BI_RGB), 39), 64, "header cut by one byte"},
+      {DibInfoBlock(0, 2, 24, BI_RGB), 64, "zero width"},
+      {DibInfoBlock(-2, 2, 24, BI_RGB), 64, "negative width"},
+      {DibInfoBlock(2, 0, 24, BI_RGB), 64, "zero height"},
+      {DibInfoBlock(2, 2, 7, BI_RGB), 64, "bit count 7"},
+      {DibInfoBlock(2, 2, 24, 9), 64, "unknown compression"},
+      {DibInfoBlock(2, 2, 24, BI_JPEG), 64, "embedded JPEG"},
+      {DibInfoBlock(2, -2, 8, BI_RLE8, IndexPalette(256)), 64, "top-down run-length"},
+      {DibInfoBlock(2, 2, 8, BI_RLE4, IndexPalette(256)), 64, "RLE4 with 8 bits"},
+      {DibInfoBlock(2, 2, 24, BI_BITFIELDS, {0xFF, 0xFF00, 0xFF0000}), 64, "bit fields on 24 bits"},
+      {DibInfoBlock(2, 2, 16, BI_BITFIELDS, {0xF800, 0x07E0}), 64, "masks cut off"},
+      {DibInfoBlock(2, 2, 16, BI_BITFIELDS, {0xF800, 0, 0x1F}), 64, "zero mask"},
+      {DibInfoBlock(2, 2, 16, BI_BITFIELDS, {0xF0F0, 0x0F00, 0x000F}), 64, "mask with a hole"},
+      {DibInfoBlock(2, 2, 16, BI_BITFIELDS, {0xF8000, 0x07E0, 0x001F}), 64, "mask wider than the pixel"},
+      {DibInfoBlock(2, 2, 8, BI_RGB, IndexPalette(255)), 64, "colour table one entry short"},
+      {DibInfoBlock(2, 2, 8, BI_RGB, {}, 70000), 64, "absurd colour count"},
+      {DibInfoBlock(2, 2, 24, BI_RGB), 15, "pixels one byte short"},
+      {DibInfoBlock(100000, 100000, 24, BI_RGB), 64, "100000 x 100000"},
+      {DibInfoBlock(2000000, 1, 1, BI_RGB), 64, "side past the limit"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
@@ -204,7 +190,7 @@ TEST(Dib, MalformedInfoRaisesInvalidGraphic) {
 }
 
 TEST(Dib, TruncatedRunLengthDataRaises) {
-  std::vector<Byte> Info = InfoBlock(4, 2, 8, BI_RLE8, IndexPalette(256));
+  std::vector<Byte> Info = DibInfoBlock(4, 2, 8, BI_RLE8, IndexPalette(256));
   const std::vector<Byte> Full = {0x04, 0x01, 0x00, 0x00, 0x00, 0x04, 1, 2, 3, 4, 0x00, 0x01};
   EXPECT_NO_THROW(DibFromInfo(Info.data(), Info.size(), Full.data(), Full.size()));
   for (std::size_t Len : {0u, 1u, 3u, 4u, 7u, 9u}) {
