@@ -15,6 +15,7 @@
 #include "export/image/RasterSupport.h"
 #include "export/pdf/PdfEngine.h"
 #include "export/svg/SvgEngine.h"
+#include "export/svg/SvgTextLines.h"
 #include "platform/richedit/RtfReader.h"
 #include "platform/rtl/CodePages.h"
 #include "support/PdfReadBack.h"
@@ -142,16 +143,7 @@ TEST_F(TSvgLineDirection, RichEditEngineWritesLinesInTheirParagraphsDirection) {
   EXPECT_EQ(LineOrders(DrawnByRsvg(Dir + "engine1.svg")), LineOrders(Dir + "engine.pdf"));
 
   // Each line's element: "direction|text", its text as typed.
-  const char* const Script = R"(
-import xml.etree.ElementTree as ET
-r = ET.parse(sys.argv[1]).getroot()
-ns = '{http://www.w3.org/2000/svg}'
-for t in r.iter(ns + 'text'):
-    s = ''.join(t.itertext())
-    if s.strip():
-        print(t.get('direction') or 'ltr', s, sep='|')
-)";
   const std::string Want = "ltr|שלום abc def.\nltr|مرحبا 123 abc, xyz\nltr|(שלום עולם) abc 45.\nltr|12 שלום abc!\n"
                            "rtl|abc שלום עולם.\nrtl|Word 2024 مرحبا!\nrtl|12 abc שלום 7\nrtl|\"abc\" עולם (x).";
-  EXPECT_EQ(raster::Py(Script, Dir + "engine1.svg"), Want);
+  EXPECT_EQ(svgtest::SvgTextLines(Dir + "engine1.svg"), Want);
 }

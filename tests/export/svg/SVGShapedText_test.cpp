@@ -9,6 +9,7 @@
 #include "export/engine/RichEditTarget.h"
 #include "export/image/RasterSupport.h"
 #include "export/svg/SvgEngine.h"
+#include "export/svg/SvgTextLines.h"
 #include "platform/rtl/CodePages.h"
 
 using namespace raster;
@@ -37,16 +38,6 @@ std::string RenderLine(const std::string& Base, const std::u16string& Text) {
   return Base + "1.svg";
 }
 
-// The text elements that hold letters, as "direction|anchor|text" lines.
-const char* const TextsScript = R"(
-import xml.etree.ElementTree as ET
-r = ET.parse(sys.argv[1]).getroot()
-ns = '{http://www.w3.org/2000/svg}'
-for t in r.iter(ns + 'text'):
-    s = ''.join(t.itertext())
-    if s.strip():
-        print(t.get('direction'), t.get('text-anchor'), s, sep='|')
-)";
 }  // namespace
 
 TEST(TgtSVGEngine, RightToLeftLinesAreWrittenInReadingOrderWithTheirDirection) {
@@ -62,7 +53,7 @@ TEST(TgtSVGEngine, RightToLeftLinesAreWrittenInReadingOrderWithTheirDirection) {
     SCOPED_TRACE(C.Name);
     const std::string Dir = OutDir(std::string("svgrtl_") + C.Name);
     const std::string File = RenderLine(Dir + "p", C.Text);
-    EXPECT_EQ(Py(TextsScript, File), "rtl|end|" + UTF8Encode(C.Text));
+    EXPECT_EQ(svgtest::SvgTextLines(File, true), "rtl|end|" + UTF8Encode(C.Text));
     if (!HaveTool("/usr/bin/rsvg-convert") || !HaveTool("/usr/bin/tesseract")) continue;
     int Status = -1;
     RunCommand("rsvg-convert -z 2 -b white -o '" + File + ".png' '" + File + "' 2>&1", &Status);
