@@ -391,7 +391,9 @@ void TMainForm::SaveOutputClick(TObject*) {
   AnsiString Name;
   if (!SaveDlg("", HtmlFilter, Name)) return;
   if (ExtractFileExt(Name).empty()) Name += ".html";
-  DCMemo1->SaveToFile(Name);
+  // A converter's output, committed as the other converters commit theirs:
+  // not flushed to disk, as it is made again from its document.
+  DCMemo1->SaveToFile(Name, TSaveMode::Deferred);
 }
 
 void TMainForm::PreviewClick(TObject*) {

@@ -423,9 +423,9 @@ void TCustomDCMemo::LoadFromFile(const AnsiString& FileName) {
   if (S->TextFormat.Encoding == TTextEncoding::Utf8) S->TextFormat.Encoding = TTextEncoding::Ansi;
 }
 
-void TCustomDCMemo::SaveToFile(const AnsiString& FileName) {
+void TCustomDCMemo::SaveToFile(const AnsiString& FileName, TSaveMode Mode) {
   TCustomMemoSource* S = GetSource();
-  S->SaveToFileWithBackup(FileName, [this](TStream* Out) { WritePlainText(Out); });
+  S->SaveToFileWithBackup(FileName, [this](TStream* Out) { WritePlainText(Out); }, Mode);
   S->SetFileName(FileName);
 }
 

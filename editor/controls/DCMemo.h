@@ -201,7 +201,9 @@ public:
 
   // --- Files -------------------------------------------------------------------
   void LoadFromFile(const AnsiString& FileName);
-  void SaveToFile(const AnsiString& FileName);
+  // The plain text whole or not at all; a converter's output, made again
+  // from its source, is not flushed to disk (Deferred).
+  void SaveToFile(const AnsiString& FileName, TSaveMode Mode = TSaveMode::Durable);
   void ImportFromFile(const AnsiString& FileName);
   // Replaces the whole text; no undo history, Modified False afterwards.
   void ImportFromStream(TStream* Stream);

@@ -122,7 +122,8 @@ void TCustomMemoSource::SaveToFileWithBackup(const AnsiString& FileName) {
   SaveToFileWithBackup(FileName, [this](TStream* Out) { FLines->SaveToStream(Out); });
 }
 
-void TCustomMemoSource::SaveToFileWithBackup(const AnsiString& FileName, const std::function<void(TStream*)>& Write) {
+void TCustomMemoSource::SaveToFileWithBackup(const AnsiString& FileName, const std::function<void(TStream*)>& Write,
+                                             TSaveMode Mode) {
   if (!FOptions.Contains(soCreateBackups)) {
     // A device or a pipe under the name is written into, never replaced.
     const TFileKind Kind = FileKindOf(FileName);
@@ -135,7 +136,7 @@ void TCustomMemoSource::SaveToFileWithBackup(const AnsiString& FileName, const s
     // file (or none), not the start of the new one.
     TAtomicFileStream Out(FileName);
     Write(&Out);
-    Out.Commit();
+    Out.Commit(Mode);
     return;
   }
   // The new text goes to disk first; the old file then becomes the backup
@@ -148,17 +149,19 @@ void TCustomMemoSource::SaveToFileWithBackup(const AnsiString& FileName, const s
   AnsiString BackFileName;
   GetBackupName(FileName, BackFileName);
   Files.DeleteFileChecked(BackFileName);
-  if (::FileExists(FileName) && ::link(FileName.c_str(), BackFileName.c_str()) != 0) {
+  // The backup is a second name of the old file (the one a link under the
+  // name points to), unless the new text is written into that very file.
+  if (::FileExists(FileName) && (Out.InPlace() || ::link(Out.TargetName().c_str(), BackFileName.c_str()) != 0)) {
     // A file system without hard links, or a backup on another one: copy,
     // a block at a time, as a long file is not to be held whole.
     try {
       TFileStream Old(FileName, fmOpenRead | fmShareDenyWrite);
       TAtomicFileStream Backup(BackFileName);
       if (Old.GetSize() > 0) Backup.CopyFrom(&Old, 0);
-      Backup.Commit();
+      Backup.Commit(Mode);
     } catch (const Exception&) {
       RaiseErrorFmt(LoadResText(EdConsts::SCantRenameFile), {FileName, BackFileName});
     }
   }
-  Out.Commit();
+  Out.Commit(Mode);
 }

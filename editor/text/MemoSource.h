@@ -44,6 +44,7 @@
 #include "editor/text/UndoList.h"
 #include "platform/rtl/Collection.h"
 #include "platform/rtl/Component.h"
+#include "platform/rtl/FileUtils.h"
 #include "platform/rtl/Strings.h"
 
 class TStream;
@@ -819,8 +820,11 @@ public:
   // Writes FileName.tmp-like name first, then renames, so the original is
   // never gone while the new text is not yet on disk.
   void SaveToFileWithBackup(const AnsiString& FileName);
-  // The same with the file's bytes from Write instead of the plain lines.
-  void SaveToFileWithBackup(const AnsiString& FileName, const std::function<void(TStream*)>& Write);
+  // The same with the file's bytes from Write instead of the plain lines;
+  // Mode as the atomic file's commit takes it (Deferred for an output made
+  // again from its source).
+  void SaveToFileWithBackup(const AnsiString& FileName, const std::function<void(TStream*)>& Write,
+                            TSaveMode Mode = TSaveMode::Durable);
   // How the text goes back to the file it came from (its encoding, line
   // break and final break); the editor control sets it when it loads or
   // imports a file and writes by it.

@@ -49,7 +49,7 @@ std::vector<std::string> ConvertToHtml(TMainWindowParts& Parts, const std::strin
   Parts.Output().LoadFromFile(Page);
   // Save Output: a name without extension gets ".html".
   const std::string Name = ExtractFileExt(Out).empty() ? Out + ".html" : Out;
-  Parts.Output().SaveToFile(Name);
+  Parts.Output().SaveToFile(Name, TSaveMode::Deferred);
   return {Name};
 }
 
