@@ -255,27 +255,57 @@ void RemoveStaleParts(const AnsiString& Dir, const AnsiString& Name) {
   }
 }
 
+// The file a name stands for: symbolic links at its end are followed (a
+// link to a link too), so that a save replaces the file a link points to
+// and the link stays. A link that points nowhere gives the name it points
+// to, which the save then makes. Empty for a loop of links.
+AnsiString FollowLinks(AnsiString Name) {
+  for (int Hop = 0; Hop < 40; ++Hop) {
+    struct stat St;
+    if (::lstat(Name.c_str(), &St) != 0 || !S_ISLNK(St.st_mode)) return Name;
+    std::vector<char> Buf(std::size_t(St.st_size) + 256);
+    const ssize_t N = ::readlink(Name.c_str(), Buf.data(), Buf.size());
+    if (N <= 0 || std::size_t(N) >= Buf.size()) return Name;
+    AnsiString Target(Buf.data(), std::size_t(N));
+    Name = Target.front() == PathDelim ? Target : ExtractFilePath(Name) + Target;
+  }
+  return AnsiString();
+}
+
 }  // namespace
 
 TAtomicFileStream::TAtomicFileStream(const AnsiString& FileName) : THandleStream(-1), FFileName(FileName) {
   if (FileName.empty() || FileName.back() == PathDelim) Fail(EINVAL);
-  const AnsiString Dir = ExtractFilePath(FileName);
+  FTargetName = FollowLinks(FileName);
+  if (FTargetName.empty()) Fail(ELOOP);
   struct stat Old;
-  const bool Exists = ::stat(FileName.c_str(), &Old) == 0;
+  const bool Exists = ::stat(FTargetName.c_str(), &Old) == 0;
   if (Exists && S_ISDIR(Old.st_mode)) Fail(EISDIR);
-  RemoveStaleParts(Dir, ExtractFileName(FileName));
-  // One writer of a name per process at a time: a second one waits its turn
-  // under a numbered name.
-  const AnsiString Base = Dir + "." + ExtractFileName(FileName) + "." + std::to_string(::getpid());
-  for (int K = 0; FHandle < 0; ++K) {
-    FTempName = Base;
-    if (K) FTempName.append(1, '-').append(std::to_string(K));
-    FTempName.append(".part");
-    FHandle = ::open(FTempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (FHandle < 0 && (errno != EEXIST || K > 1000)) {
-      FTempName.clear();
-      Fail(errno);
+  // Where the new file cannot replace the old one by a rename, it is
+  // written into the old one: a file of several names (hard links) keeps
+  // them all that way, where a rename would part the one name from the
+  // others; and a file the user may write in a folder they may not write
+  // in cannot be replaced at all. The new text then waits in the temporary
+  // folder until Commit, so that the old file stays whole while it is
+  // written, and Commit takes the room it needs before the first byte of
+  // the old text is overwritten.
+  FInPlace = Exists && S_ISREG(Old.st_mode) && Old.st_nlink > 1;
+  if (!FInPlace) {
+    const int Err = OpenTemporary(ExtractFilePath(FTargetName));
+    if (Err == EACCES || Err == EPERM || Err == EROFS) {
+      if (!Exists) Fail(Err);
+      FInPlace = true;
+    } else if (Err) {
+      Fail(Err);
     }
+  }
+  if (FInPlace) {
+    // Whether the file takes the new text is known before it is written.
+    const int Fd = ::open(FTargetName.c_str(), O_WRONLY | O_CLOEXEC);
+    if (Fd < 0) Fail(errno);
+    ::close(Fd);
+    if (const int Err = OpenTemporary(GetTempPath())) Fail(Err);
+    return;
   }
   if (Exists) {
     ::fchmod(FHandle, Old.st_mode & 07777);
@@ -285,6 +315,26 @@ TAtomicFileStream::TAtomicFileStream(const AnsiString& FileName) : THandleStream
     ::umask(Mask);
     ::fchmod(FHandle, 0666 & ~Mask);
   }
+}
+
+int TAtomicFileStream::OpenTemporary(const AnsiString& Dir) {
+  const AnsiString Name = ExtractFileName(FTargetName);
+  RemoveStaleParts(Dir, Name);
+  // One writer of a name per process at a time: a second one waits its turn
+  // under a numbered name.
+  const AnsiString Base = Dir + "." + Name + "." + std::to_string(::getpid());
+  for (int K = 0; FHandle < 0; ++K) {
+    FTempName = Base;
+    if (K) FTempName.append(1, '-').append(std::to_string(K));
+    FTempName.append(".part");
+    FHandle = ::open(FTempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (FHandle < 0 && (errno != EEXIST || K > 1000)) {
+      const int Err = errno;
+      FTempName.clear();
+      return Err;
+    }
+  }
+  return 0;
 }
 
 TAtomicFileStream::~TAtomicFileStream() { Discard(); }
@@ -318,6 +368,10 @@ void TAtomicFileStream::CloseForCommit() {
 
 void TAtomicFileStream::Commit(TSaveMode Mode) {
   if (FCommitted) return;
+  if (FInPlace) {
+    CommitInPlace(Mode);
+    return;
+  }
   if (FClosedForCommit) {
     // Closed early: a durable commit opens the file again only to flush it.
     if (Mode == TSaveMode::Durable) {
@@ -336,11 +390,55 @@ void TAtomicFileStream::Commit(TSaveMode Mode) {
     FHandle = -1;
     if (::close(Fd) != 0) Fail(errno);
   }
-  if (::rename(FTempName.c_str(), FFileName.c_str()) != 0) Fail(errno);
+  if (::rename(FTempName.c_str(), FTargetName.c_str()) != 0) Fail(errno);
   FCommitted = true;
   FTempName.clear();
   // Make the rename itself durable.
-  if (Mode == TSaveMode::Durable) SyncFolderOf(FFileName);
+  if (Mode == TSaveMode::Durable) SyncFolderOf(FTargetName);
+}
+
+void TAtomicFileStream::CommitInPlace(TSaveMode Mode) {
+  if (!FClosedForCommit) {
+    if (FHandle < 0) Fail(EBADF);
+    if (FWriteErrno) Fail(FWriteErrno);
+  }
+  const int In = FClosedForCommit ? ::open(FTempName.c_str(), O_RDONLY | O_CLOEXEC) : FHandle;
+  if (In < 0) Fail(errno);
+  FHandle = -1;
+  struct TCloser {
+    int Fd;
+    ~TCloser() { ::close(Fd); }
+  } InCloser{In};
+  struct stat St;
+  if (::fstat(In, &St) != 0) Fail(errno);
+  const int Out = ::open(FTargetName.c_str(), O_WRONLY | O_CLOEXEC);
+  if (Out < 0) Fail(errno);
+  TCloser OutCloser{Out};
+  // The room first, beyond the old end too, so that a full disk leaves the
+  // old text whole; a file system that cannot reserve room leaves it to the
+  // writes.
+  if (St.st_size > 0 && ::fallocate(Out, FALLOC_FL_KEEP_SIZE, 0, St.st_size) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS)
+    Fail(errno);
+  std::vector<char> Buf(std::size_t(1) << 20);
+  for (off_t At = 0;;) {
+    const ssize_t N = ::pread(In, Buf.data(), Buf.size(), At);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) Fail(errno);
+    if (N == 0) break;
+    for (ssize_t Done = 0; Done < N;) {
+      const ssize_t W = ::pwrite(Out, Buf.data() + Done, std::size_t(N - Done), At + Done);
+      if (W < 0 && errno == EINTR) continue;
+      if (W <= 0) Fail(W < 0 ? errno : EIO);
+      Done += W;
+    }
+    At += N;
+  }
+  if (::ftruncate(Out, St.st_size) != 0) Fail(errno);
+  if (Mode == TSaveMode::Durable && ::fsync(Out) != 0) Fail(errno);
+  FCommitted = true;
+  ::unlink(FTempName.c_str());
+  FTempName.clear();
 }
 
 // ---- the program's location -------------------------------------------------

@@ -883,6 +883,18 @@ TEST_F(THarnessRoads, AFailedHtmlWriteLeavesNoFile) {
   EXPECT_NE(ReadFile(Dir / "err").find("out.html"), std::string::npos) << ReadFile(Dir / "err");
 }
 
+// Save Output to a name that is a symbolic link writes the page into the
+// file the link points to; the link stays a link.
+TEST_F(THarnessRoads, HtmlThroughALinkWritesItsTarget) {
+  const fs::path In = Write("in.txt", "linked words\r\n");
+  const fs::path Target = Write("target.html", "old text"), Out = Dir / "out.html";
+  fs::create_symlink("target.html", Out);
+  const auto R = sxtest::RunConvertHarness(In.string(), "html", Out.string());
+  ASSERT_EQ(R.Status, 0) << R.Error;
+  EXPECT_TRUE(fs::is_symlink(Out));
+  EXPECT_NE(ReadFile(Target).find("linked words"), std::string::npos) << ReadFile(Target);
+}
+
 // Every run works in a folder of its own under TMPDIR and removes it, on
 // success and on failure.
 TEST_F(THarnessRoads, RunsLeaveNoTemporaryFilesBehind) {

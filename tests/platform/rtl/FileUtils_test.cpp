@@ -216,29 +216,99 @@ TEST(SaveFileAtomically, LeavesTheOriginalAndNoTemporaryWhenItFails) {
   EXPECT_THROW(SaveFileAtomically("", "data"), EFCreateError);
 }
 
-// The file is the user's, the folder is not theirs to write in. Root writes
-// anywhere, so as root the save is tried as another user.
-TEST(SaveFileAtomically, LeavesTheOriginalWhenTheFolderIsReadOnly) {
+// The folder is not the user's to write in, so no temporary file can be
+// made beside the file: a file the user may write is written in place, one
+// they may not is left as it was. Root writes anywhere, so as root the
+// save is tried as another user (whose temporary folder is their own).
+TEST(SaveFileAtomically, WritesInPlaceWhenTheFolderIsReadOnly) {
   sxtest::TOtherUserScratch User("fileutils-readonly");
   if (!User.Ready()) GTEST_SKIP() << User.Problem();
+  sxtest::TScratchDir Spool("spool", User.Path());
+  ASSERT_TRUE(User.GiveAway(Spool.Path()));
   sxtest::TScratchDir T("readonly", User.Path());
-  const AnsiString F = T / "settings.ini";
-  WriteAll(F, "original");
-  ASSERT_EQ(::chmod(F.c_str(), 0644), 0);
-  ASSERT_TRUE(User.GiveAway(F));
+  const AnsiString Mine = T / "settings.ini", Theirs = T / "locked.ini";
+  for (const AnsiString& F : {Mine, Theirs}) WriteAll(F, "the original text, longer than the new one");
+  ASSERT_EQ(::chmod(Mine.c_str(), 0644), 0);
+  ASSERT_EQ(::chmod(Theirs.c_str(), 0444), 0);
+  ASSERT_TRUE(User.GiveAway(Mine));
   ASSERT_EQ(::chmod(T.Path().c_str(), 0555), 0);
   EXPECT_EQ(User.Run([&]() -> std::string {
+    if (User.Switches()) ::setenv("TMPDIR", Spool.Path().c_str(), 1);
+    std::string Wrong;
     try {
-      SaveFileAtomically(F, "new");
-      return "saved into a read-only folder";
-    } catch (const EFCreateError&) {
-      return "";
+      SaveFileAtomically(Mine, "new");
+    } catch (const EFCreateError& E) {
+      Wrong += "its own file refused: " + E.Message() + "; ";
     }
+    try {
+      SaveFileAtomically(Theirs, "new");
+      Wrong += "another's file written; ";
+    } catch (const EFCreateError&) {
+    }
+    return Wrong;
   }),
             "");
   ::chmod(T.Path().c_str(), 0755);
-  EXPECT_EQ(ReadFile(F), "original");
-  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(T.Path()), {}), 1) << "no temporary left";
+  EXPECT_EQ(ReadFile(Mine), "new");
+  EXPECT_EQ(ReadFile(Theirs), "the original text, longer than the new one");
+  struct stat St;
+  ASSERT_EQ(::stat(Mine.c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 0777, 0644u);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(T.Path()), {}), 2) << "no temporary left";
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Spool.Path()), {}), 0) << "no temporary left";
+}
+
+// A symbolic link under the name (to a link, to a file elsewhere, or to no
+// file yet): the file it points to gets the new text, the links stay. A
+// file of several names is written in place, so every name reads the new
+// text; a write given up leaves it as it was.
+TEST(TAtomicFileStream, WritesTheFileALinkPointsToAndKeepsEveryName) {
+  TTempDir T;
+  ASSERT_TRUE(CreateDir(T.Path() + "pages"));
+  const AnsiString Target = T.Path() + "pages/target.html";
+  WriteAll(Target, "old target");
+  ASSERT_EQ(::symlink("pages/target.html", (T.Path() + "hop.html").c_str()), 0);
+  ASSERT_EQ(::symlink("hop.html", (T.Path() + "out.html").c_str()), 0);
+  ASSERT_EQ(::symlink((T.Path() + "pages/new.html").c_str(), (T.Path() + "dangling.html").c_str()), 0);
+  SaveFileAtomically(T.Path() + "out.html", "new text");
+  SaveFileAtomically(T.Path() + "dangling.html", "made");
+  EXPECT_EQ(ReadFile(Target), "new text");
+  EXPECT_EQ(ReadFile(T.Path() + "pages/new.html"), "made");
+  for (const char* Link : {"out.html", "hop.html", "dangling.html"}) {
+    struct stat St;
+    ASSERT_EQ(::lstat((T.Path() + Link).c_str(), &St), 0);
+    EXPECT_TRUE(S_ISLNK(St.st_mode)) << Link << " is a link still";
+  }
+  std::vector<AnsiString> Pages;
+  for (const auto& E : std::filesystem::directory_iterator((T.Path() + "pages").c_str()))
+    Pages.push_back(E.path().filename().string());
+  std::sort(Pages.begin(), Pages.end());
+  EXPECT_EQ(Pages, (std::vector<AnsiString>{"new.html", "target.html"})) << "no temporary left";
+
+  const AnsiString Other = T.Path() + "other.html";
+  ASSERT_EQ(::link(Target.c_str(), Other.c_str()), 0);
+  {
+    TAtomicFileStream S(T.Path() + "out.html");
+    EXPECT_TRUE(S.InPlace());
+    S.WriteBuffer("given up", 8);
+  }
+  EXPECT_EQ(ReadFile(Other), "new text");
+  SaveFileAtomically(Other, "both");
+  EXPECT_EQ(ReadFile(Target), "both");
+  EXPECT_EQ(ReadFile(Other), "both");
+  for (const auto& Name : {T.Path() + "out.html", Other}) {
+    TAtomicFileStream S(Name);
+    S.WriteBuffer("page", 4);
+    S.CloseForCommit();
+    S.Commit(TSaveMode::Deferred);
+  }
+  EXPECT_EQ(ReadFile(Other), "page") << "closed early, then written in";
+  struct stat St;
+  ASSERT_EQ(::stat(Target.c_str(), &St), 0);
+  EXPECT_EQ(St.st_nlink, 2u);
+
+  ASSERT_EQ(::symlink("loop.html", (T.Path() + "loop.html").c_str()), 0);
+  EXPECT_THROW(SaveFileAtomically(T.Path() + "loop.html", "x"), EFCreateError);
 }
 
 // The streaming form: until Commit the old file stands; a writer that
