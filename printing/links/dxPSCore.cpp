@@ -742,6 +742,13 @@ void TBasedxReportLink::RebuildReport() {
     }
     ::ReleaseDC(nullptr, DC);
     ConvertCoords();
+    // Held to the range a stored report is read in, so that every report
+    // built can be saved and shown again; one beyond it is not kept.
+    if (!FReportCells->BoundsFit()) {
+      FReportCells.reset();
+      GetRenderInfo()->Refresh();
+      throw EdxPSPaginationError("The report is too large to cut into pages.");
+    }
     GetRenderInfo()->PrepareBreakCandidates();
   }
   RecalculatePageLayout();

@@ -65,17 +65,44 @@ TRect Offset(TRect R, Integer DX, Integer DY) {
   return R;
 }
 
-// A stored item's bounds, in its parent's coordinates and in the report's,
-// within dxMaxReportCoordinate of the origin.
-void CheckStoredBounds(const TRect& R, const TdxReportCell* AParent) {
-  Int64 X = 0, Y = 0;
-  for (const TdxReportCell* C = AParent; C; C = C->GetParent()) {
-    X += C->BoundsRect.Left;
-    Y += C->BoundsRect.Top;
-  }
+// Bounds R, in coordinates whose origin lies at X, Y in the report, within
+// dxMaxReportCoordinate of both origins.
+bool BoundsFitAt(const TRect& R, Int64 X, Int64 Y) {
   const auto Inside = [](Int64 V) { return V >= -dxMaxReportCoordinate && V <= dxMaxReportCoordinate; };
   for (const auto& [Edge, Origin] : {std::pair<Integer, Int64>{R.Left, X}, {R.Right, X}, {R.Top, Y}, {R.Bottom, Y}})
-    if (!Inside(Edge) || !Inside(Origin + Edge)) throw EReadError("Report item bounds are out of range");
+    if (!Inside(Edge) || !Inside(Origin + Edge)) return false;
+  return true;
+}
+
+// A stored cell and every stored item in it; X, Y: its parent's origin in
+// the report.
+bool StoredTreeFits(TdxReportCell* ACell, Int64 X, Int64 Y) {
+  if (!BoundsFitAt(ACell->BoundsRect, X, Y)) return false;
+  X += ACell->BoundsRect.Left;
+  Y += ACell->BoundsRect.Top;
+  for (Integer I = 0; I < ACell->DataItemCount(); ++I) {
+    auto* V = dynamic_cast<TdxReportVisualItem*>(ACell->DataItems(I));
+    if (V && V->IsStored() && !BoundsFitAt(V->BoundsRect, X, Y)) return false;
+  }
+  for (Integer I = 0; I < ACell->CellCount(); ++I) {
+    TdxReportCell* C = ACell->Cells(I);
+    if (C->IsStored() && !StoredTreeFits(C, X, Y)) return false;
+  }
+  return true;
+}
+
+void CheckStoredBounds(const TRect& R, const TdxReportCell* AParent) {
+  if (!dxReportItemBoundsFit(R, AParent)) throw EReadError("Report item bounds are out of range");
+}
+
+// MulDiv, held to the int range where MulDiv gives -1 for a result beyond
+// it: an item converted beyond the report's range then lies there, instead
+// of folding back onto the origin.
+Integer ScaleCoordinate(Integer V, Integer ANumerator, Integer ADenominator) {
+  const Integer R = MulDiv(V, ANumerator, ADenominator);
+  if (R != -1 || ADenominator == 0) return R;
+  const Int64 Exact = Int64(V) * ANumerator / ADenominator;
+  return Exact > INT32_MAX ? INT32_MAX : Exact < INT32_MIN ? INT32_MIN : R;
 }
 
 // Nesting of the cell lists being read: a stream cannot recurse without
@@ -299,10 +326,8 @@ void TdxReportVisualItem::SetFormat(Cardinal Value) {
 void TdxReportVisualItem::SetColor(TColor AColor) { Color = TColor(ColorToRGB(AColor)); }
 
 void TdxReportVisualItem::ConvertCoords(Integer ANumerator, Integer ADenominator) {
-  BoundsRect.Left = MulDiv(BoundsRect.Left, ANumerator, ADenominator);
-  BoundsRect.Right = MulDiv(BoundsRect.Right, ANumerator, ADenominator);
-  BoundsRect.Top = MulDiv(BoundsRect.Top, ANumerator, ADenominator);
-  BoundsRect.Bottom = MulDiv(BoundsRect.Bottom, ANumerator, ADenominator);
+  for (Integer* V : {&BoundsRect.Left, &BoundsRect.Right, &BoundsRect.Top, &BoundsRect.Bottom})
+    *V = ScaleCoordinate(*V, ANumerator, ADenominator);
 }
 
 void TdxReportVisualItem::SetBounds(Integer ALeft, Integer ATop, Integer AWidth, Integer AHeight) {
@@ -1075,7 +1100,25 @@ void TdxReportCells::GatherImageLists() {
                                this);
 }
 
+bool dxReportItemBoundsFit(const TRect& R, const TdxReportCell* AParent) {
+  Int64 X = 0, Y = 0;
+  for (const TdxReportCell* C = AParent; C; C = C->GetParent()) {
+    X += C->BoundsRect.Left;
+    Y += C->BoundsRect.Top;
+  }
+  return BoundsFitAt(R, X, Y);
+}
+
 // Measures.
+
+bool TdxReportCells::BoundsFit() const {
+  if (!StoredTreeFits(FCells.get(), 0, 0)) return false;
+  for (TdxReportCell* Band : {FFooterCell.get(), FHeaderCell.get()})
+    if (Band && !StoredTreeFits(Band, 0, 0)) return false;
+  for (const auto& O : FOverlays)
+    if (!StoredTreeFits(O.get(), 0, 0)) return false;
+  return true;
+}
 
 Integer TdxReportCells::GetHeight() {
   Integer H = FCells->BoundsRect.Bottom - FCells->BoundsRect.Top;
@@ -1138,6 +1181,8 @@ void TdxReportCells::BeforeReadData() {
 }
 
 void TdxReportCells::WriteData(TdxPSDataWriter* AWriter) {
+  // Nothing is written that would not be read back.
+  if (!BoundsFit()) throw EWriteError("Report item bounds are out of range");
   BeforeWriteData();
   struct TAfter {
     TdxReportCells* Self;

@@ -46,10 +46,18 @@ inline constexpr Cardinal dxFormatVisible = 0x80000000;
 
 // Deepest nesting of cells a stream may hold.
 inline constexpr Integer dxMaxReportNesting = 256;
-// The farthest a stored item's edge may lie from its parent's origin and
-// from the report's: far beyond any report, and far enough inside the int
-// range that an item's width and its place on a page cannot overflow.
-inline constexpr Integer dxMaxReportCoordinate = 1 << 29;
+// The farthest an item's edge may lie from its parent's origin and from the
+// report's: a thousand million units (over 200 000 inches at the default
+// 4800 units per inch), and far enough inside the int range that an item's
+// width, and the sum of a place in the report and one on a page, cannot
+// overflow. One rule for what is built, saved and read: a report beyond it
+// is not built, not written, and refused when read.
+inline constexpr Integer dxMaxReportCoordinate = 1000000000;
+
+class TdxReportCell;
+// Whether bounds R of an item in AParent lie within dxMaxReportCoordinate,
+// in the parent's coordinates and in the report's.
+bool dxReportItemBoundsFit(const TRect& R, const TdxReportCell* AParent);
 
 // The draw stage of a cell's own background and borders.
 inline constexpr Integer dxDrawStageBackground = 1;
@@ -407,6 +415,9 @@ public:
 
   Integer GetHeight();
   Integer GetWidth();
+  // Whether every item stored (the tree, the header and footer cells, the
+  // overlays) lies within dxMaxReportCoordinate (dxReportItemBoundsFit).
+  bool BoundsFit() const;
 
   TColor GetBorderColor() const { return FBorderColor; }
   void SetBorderColor(TColor V);

@@ -102,12 +102,14 @@ class TRowsSource : public TComponent {
 public:
   explicit TRowsSource(TComponent* AOwner) : TComponent(AOwner) {}
   Integer Rows = 10;
+  Integer RowHeight = 60;
   bool Wide = false;
   TColor OddColor = clNavy;
 };
 
-// A link whose report is a column of cells 60 units high, one per row of
-// its source, in alternating colours; it counts its builds.
+// A link whose report is a column of cells (60 pixels high unless the
+// source says otherwise), one per row of its source, in alternating
+// colours; it counts its builds.
 class TRowsLink : public TBasedxReportLink {
   SX_CLASS(TRowsLink, TBasedxReportLink)
 public:
@@ -126,13 +128,14 @@ public:
       Cell->Transparent = false;
       Cell->CellSides = 0;
     };
-    for (Integer I = 0; I < Rows; ++I) Add({0, I * 60, 500, I * 60 + 60}, I % 2 ? clSilver : Source->OddColor);
+    const Integer H = Source ? Source->RowHeight : 60;
+    for (Integer I = 0; I < Rows; ++I) Add({0, I * H, 500, I * H + H}, I % 2 ? clSilver : Source->OddColor);
     Integer Width = 500;
     if (Source && Source->Wide) {
       Add({1500, 0, 1900, 60}, clMaroon);
       Width = 1900;
     }
-    Root->BoundsRect = {0, 0, Width, Rows * 60};
+    Root->BoundsRect = {0, 0, Width, Rows * H};
   }
   bool CanHideEmptyPages() override { return CanHide; }
   void SetDesigning(bool Value) { SetState(csDesigning, Value); }

@@ -2,6 +2,7 @@
 // (with bad streams refused whole) and drawing of cells and groups.
 #include <gtest/gtest.h>
 #include <climits>
+#include <cstdint>
 
 #include "printing/report/ReportCellsSupport.h"
 #include "printing/report/ReportTestSupport.h"
@@ -204,15 +205,17 @@ TEST_F(ReportCellsTest, BadStreamsAreRefusedWhole) {
   }
 }
 
-// Stored bounds lie well inside the int range, each edge and its place in
-// the report, so that an item's width and its place on a page cannot
-// overflow; beyond, the stream is refused like any bad value.
-TEST_F(ReportCellsTest, StoredBoundsBeyondTheReportsRangeAreRefused) {
+// Bounds lie well inside the int range, each edge and its place in the
+// report, so that an item's width and its place on a page cannot overflow.
+// One rule for both ends: what the writer writes reads back; beyond, the
+// writer refuses the cells before a byte of them, and a stream made by hand
+// is refused like any bad value.
+TEST_F(ReportCellsTest, BoundsBeyondTheReportsRangeAreNeitherWrittenNorRead) {
   const Integer M = dxMaxReportCoordinate;
   const struct {
     const char* Name;
     TRect Outer, Inner;  // a cell of the root, and a cell inside it
-    bool Reads;
+    bool Fits;
   } Cases[] = {
       {"at the limit", {-M, -M, M, M}, {0, 0, 10, 10}, true},
       {"an edge beyond", {0, 0, M + 1, 10}, {0, 0, 10, 10}, false},
@@ -220,18 +223,44 @@ TEST_F(ReportCellsTest, StoredBoundsBeyondTheReportsRangeAreRefused) {
       {"inside its parent, beyond in the report", {M, 0, M, 10}, {1, 0, 2, 10}, false},
       {"a nested origin brought back inside", {M, 0, M, 10}, {-M, 0, 5 - M, 10}, true},
   };
+  // Bounds the writer takes, each found again in the stream by its bytes.
+  const TRect OuterMark{101, 102, 103, 104}, InnerMark{201, 202, 203, 204};
+  const auto RectBytes = [](const TRect& R) {
+    std::string B;
+    for (Integer V : {R.Left, R.Top, R.Right, R.Bottom})
+      for (int I = 0; I < 4; ++I) B += char(std::uint32_t(V) >> (8 * I));
+    return B;
+  };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Name);
     TCellsLink From, To;
     From.Cells()->GetCells()->BoundsRect = TRect{0, 0, 400, 300};
     auto* Outer = new TdxReportCell(From.Cells()->GetCells());
+    auto* Inner = new TdxReportCell(Outer);
     Outer->BoundsRect = C.Outer;
-    (new TdxReportCell(Outer))->BoundsRect = C.Inner;
-    const std::string Bytes = rptest::Write(From.Cells());
-    if (C.Reads) {
-      rptest::Read(To.Cells(), Bytes);
+    Inner->BoundsRect = C.Inner;
+    EXPECT_EQ(From.Cells()->BoundsFit(), C.Fits);
+    if (C.Fits) {
+      rptest::Read(To.Cells(), rptest::Write(From.Cells()));
       EXPECT_EQ(rptest::Dump(To.Cells()), rptest::Dump(From.Cells()));
       continue;
+    }
+    TMemoryStream Out;
+    try {
+      TdxPSDataWriter W(&Out);
+      From.Cells()->WriteData(&W);
+      ADD_FAILURE() << "written without error";
+    } catch (const EWriteError& E) {
+      EXPECT_EQ(std::string(E.Message()), "Report item bounds are out of range");
+    }
+    EXPECT_EQ(Out.GetSize(), 0) << "nothing of the cells written";
+    Outer->BoundsRect = OuterMark;
+    Inner->BoundsRect = InnerMark;
+    std::string Bytes = rptest::Write(From.Cells());
+    for (const auto& [Mark, R] : {std::pair{OuterMark, C.Outer}, {InnerMark, C.Inner}}) {
+      const size_t At = Bytes.find(RectBytes(Mark));
+      ASSERT_NE(At, std::string::npos);
+      Bytes.replace(At, 16, RectBytes(R));
     }
     try {
       rptest::Read(To.Cells(), Bytes);

@@ -258,6 +258,68 @@ TEST_F(StoredTest, SavingToAFileIsWholeOrReportsItsError) {
   EXPECT_TRUE(TBasedxReportLink::IsValidStoredReport(&Again));
 }
 
+// A long report (200 000 rows, 12 000 000 pixels, 600 000 000 units) is
+// saved and read back page for page. A report beyond what is read back is
+// not built: the build says so and keeps nothing a save could write; at
+// the range's limit it builds, saves and loads.
+TEST_F(StoredTest, EveryReportBuiltIsSavedAndReadBackWithItsPages) {
+  Source->Rows = 200000;
+  TRowsLink* L = NewLink(Source);
+  Printer->RebuildReport(L);
+  ASSERT_EQ(L->GetPageCount(), 12500);
+  TMemoryStream M;
+  L->SaveDataToStream(&M);
+  TRowsLink* Stored = NewLink(nullptr);
+  Stored->LoadDataFromStream(&M);
+  Printer->RebuildReport(Stored);
+  ASSERT_EQ(Stored->GetPageCount(), 12500);
+  for (Integer P : {0, 6249, 12499}) {
+    SCOPED_TRACE(P);
+    TdxPSPageRenderInfo *A = L->GetRenderInfo()->Pages(P), *B = Stored->GetRenderInfo()->Pages(P);
+    EXPECT_EQ(B->PageRect, A->PageRect);
+    EXPECT_EQ(B->CellRuns(), A->CellRuns());
+  }
+
+  // Rows of 10 000 000 pixels: 500 000 000 units each at 4800 per inch.
+  const struct {
+    const char* Name;
+    Integer Rows, RowHeight;
+    bool Builds;
+  } Cases[] = {
+      {"at the limit", 2, 10000000, true},
+      {"beyond it", 3, 10000000, false},
+      {"beyond the int range in units", 9, 10000000, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* Tall = new TRowsSource(Form.get());
+    Tall->Rows = C.Rows;
+    Tall->RowHeight = C.RowHeight;
+    TRowsLink* T = NewLink(Tall);
+    TMemoryStream Saved;
+    if (C.Builds) {
+      Printer->RebuildReport(T);
+      EXPECT_GT(T->GetPageCount(), 0);
+      T->SaveDataToStream(&Saved);
+      TRowsLink* Back = NewLink(nullptr);
+      Back->LoadDataFromStream(&Saved);
+      Printer->RebuildReport(Back);
+      EXPECT_EQ(Back->GetPageCount(), T->GetPageCount());
+      continue;
+    }
+    try {
+      Printer->RebuildReport(T);
+      ADD_FAILURE() << "built";
+    } catch (const EdxPSPaginationError& E) {
+      EXPECT_EQ(std::string(E.Message()), "The report is too large to cut into pages.");
+    }
+    EXPECT_EQ(T->GetPageCount(), 0);
+    EXPECT_EQ(T->GetReportCells(), nullptr);
+    EXPECT_THROW(T->SaveDataToStream(&Saved), EdxPSPaginationError);
+    EXPECT_EQ(Saved.GetSize(), 0);
+  }
+}
+
 // A file dropped on the preview: only a stored report is offered a copy,
 // and only to a link that keeps stored reports.
 TEST_F(StoredTest, ThePreviewTakesOnlyStoredReportsDroppedOnIt) {
