@@ -13,6 +13,7 @@
 #include "editor/text/MemoSource.h"
 #include "platform/rtl/FileKind.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/SaveTargets.h"
 #include "platform/rtl/Streams.h"
 
 void TCustomMemoSource::LoadFromFile(const AnsiString& FileName) {
@@ -151,7 +152,8 @@ void TCustomMemoSource::SaveToFileWithBackup(const AnsiString& FileName, const s
   Files.DeleteFileChecked(BackFileName);
   // The backup is a second name of the old file (the one a link under the
   // name points to), unless the new text is written into that very file.
-  if (::FileExists(FileName) && (Out.InPlace() || ::link(Out.TargetName().c_str(), BackFileName.c_str()) != 0)) {
+  if (::FileExists(FileName) &&
+      (CommitsInPlace(Out) || ::link(FollowFileLinks(FileName).c_str(), BackFileName.c_str()) != 0)) {
     // A file system without hard links, or a backup on another one: copy,
     // a block at a time, as a long file is not to be held whole.
     try {

@@ -23,6 +23,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/TextChecks.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SaveTargets.h"
 
 // ---- names ------------------------------------------------------------------
 
@@ -255,10 +256,6 @@ void RemoveStaleParts(const AnsiString& Dir, const AnsiString& Name) {
   }
 }
 
-// The file a name stands for: symbolic links at its end are followed (a
-// link to a link too), so that a save replaces the file a link points to
-// and the link stays. A link that points nowhere gives the name it points
-// to, which the save then makes. Empty for a loop of links.
 AnsiString FollowLinks(AnsiString Name) {
   for (int Hop = 0; Hop < 40; ++Hop) {
     struct stat St;
@@ -272,39 +269,110 @@ AnsiString FollowLinks(AnsiString Name) {
   return AnsiString();
 }
 
+// A file of several names (hard links) is written in place: a new file
+// renamed over one name would part it from the others.
+bool HasOtherNames(const AnsiString& FileName) {
+  struct stat St;
+  return ::stat(FileName.c_str(), &St) == 0 && S_ISREG(St.st_mode) && St.st_nlink > 1;
+}
+
+// Makes the hidden temporary file for Name in Dir; the system's error
+// number, or 0.
+int OpenTemporary(const AnsiString& Dir, const AnsiString& Name, int& Handle, AnsiString& TempName) {
+  RemoveStaleParts(Dir, Name);
+  // One writer of a name per process at a time: a second one waits its turn
+  // under a numbered name.
+  const AnsiString Base = Dir + "." + Name + "." + std::to_string(::getpid());
+  for (int K = 0; Handle < 0; ++K) {
+    TempName = Base;
+    if (K) TempName.append(1, '-').append(std::to_string(K));
+    TempName.append(".part");
+    Handle = ::open(TempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (Handle < 0 && (errno != EEXIST || K > 1000)) {
+      const int Err = errno;
+      TempName.clear();
+      return Err;
+    }
+  }
+  return 0;
+}
+
+// Writes what In holds into the file Target, after taking the room it needs
+// (beyond the old end too), so that a full disk leaves the old text whole; a
+// file system that cannot reserve room leaves it to the writes. The
+// system's error number, or 0.
+int WriteInto(int In, const AnsiString& Target, TSaveMode Mode) {
+  struct stat St;
+  if (::fstat(In, &St) != 0) return errno;
+  const int Out = ::open(Target.c_str(), O_WRONLY | O_CLOEXEC);
+  if (Out < 0) return errno;
+  const auto Done = [Out](int Err) {
+    ::close(Out);
+    return Err;
+  };
+  if (St.st_size > 0 && ::fallocate(Out, FALLOC_FL_KEEP_SIZE, 0, St.st_size) != 0 && errno != EOPNOTSUPP &&
+      errno != ENOSYS)
+    return Done(errno);
+  std::vector<char> Buf(std::size_t(1) << 20);
+  for (off_t At = 0;;) {
+    const ssize_t N = ::pread(In, Buf.data(), Buf.size(), At);
+    if (N < 0 && errno == EINTR) continue;
+    if (N < 0) return Done(errno);
+    if (N == 0) break;
+    for (ssize_t Put = 0; Put < N;) {
+      const ssize_t W = ::pwrite(Out, Buf.data() + Put, std::size_t(N - Put), At + Put);
+      if (W < 0 && errno == EINTR) continue;
+      if (W <= 0) return Done(W < 0 ? errno : EIO);
+      Put += W;
+    }
+    At += N;
+  }
+  if (::ftruncate(Out, St.st_size) != 0) return Done(errno);
+  if (Mode == TSaveMode::Durable && ::fsync(Out) != 0) return Done(errno);
+  return ::close(Out) == 0 ? 0 : errno;
+}
+
 }  // namespace
 
+AnsiString FollowFileLinks(const AnsiString& FileName) { return FollowLinks(FileName); }
+
+bool CommitsInPlace(const TAtomicFileStream& S) {
+  if (S.TempName().empty()) return false;
+  const AnsiString Target = FollowLinks(S.FileName());
+  return ExtractFilePath(S.TempName()) != ExtractFilePath(Target) || HasOtherNames(Target);
+}
+
+// Where the new file cannot replace the old one by a rename, it is written
+// into the old one: a file of several names keeps them all that way, and a
+// file the user may write in a folder they may not write in cannot be
+// replaced at all. The new text then waits in the temporary folder until
+// Commit, so that the old file stays whole while it is written. Whether a
+// stream writes in place is told by where its temporary file lies
+// (CommitsInPlace).
 TAtomicFileStream::TAtomicFileStream(const AnsiString& FileName) : THandleStream(-1), FFileName(FileName) {
   if (FileName.empty() || FileName.back() == PathDelim) Fail(EINVAL);
-  FTargetName = FollowLinks(FileName);
-  if (FTargetName.empty()) Fail(ELOOP);
+  const AnsiString Target = FollowLinks(FileName);
+  if (Target.empty()) Fail(ELOOP);
   struct stat Old;
-  const bool Exists = ::stat(FTargetName.c_str(), &Old) == 0;
+  const bool Exists = ::stat(Target.c_str(), &Old) == 0;
   if (Exists && S_ISDIR(Old.st_mode)) Fail(EISDIR);
-  // Where the new file cannot replace the old one by a rename, it is
-  // written into the old one: a file of several names (hard links) keeps
-  // them all that way, where a rename would part the one name from the
-  // others; and a file the user may write in a folder they may not write
-  // in cannot be replaced at all. The new text then waits in the temporary
-  // folder until Commit, so that the old file stays whole while it is
-  // written, and Commit takes the room it needs before the first byte of
-  // the old text is overwritten.
-  FInPlace = Exists && S_ISREG(Old.st_mode) && Old.st_nlink > 1;
-  if (!FInPlace) {
-    const int Err = OpenTemporary(ExtractFilePath(FTargetName));
+  const AnsiString Name = ExtractFileName(Target);
+  bool InPlace = HasOtherNames(Target);
+  if (!InPlace) {
+    const int Err = OpenTemporary(ExtractFilePath(Target), Name, FHandle, FTempName);
     if (Err == EACCES || Err == EPERM || Err == EROFS) {
       if (!Exists) Fail(Err);
-      FInPlace = true;
+      InPlace = true;
     } else if (Err) {
       Fail(Err);
     }
   }
-  if (FInPlace) {
+  if (InPlace) {
     // Whether the file takes the new text is known before it is written.
-    const int Fd = ::open(FTargetName.c_str(), O_WRONLY | O_CLOEXEC);
+    const int Fd = ::open(Target.c_str(), O_WRONLY | O_CLOEXEC);
     if (Fd < 0) Fail(errno);
     ::close(Fd);
-    if (const int Err = OpenTemporary(GetTempPath())) Fail(Err);
+    if (const int Err = OpenTemporary(GetTempPath(), Name, FHandle, FTempName)) Fail(Err);
     return;
   }
   if (Exists) {
@@ -315,26 +383,6 @@ TAtomicFileStream::TAtomicFileStream(const AnsiString& FileName) : THandleStream
     ::umask(Mask);
     ::fchmod(FHandle, 0666 & ~Mask);
   }
-}
-
-int TAtomicFileStream::OpenTemporary(const AnsiString& Dir) {
-  const AnsiString Name = ExtractFileName(FTargetName);
-  RemoveStaleParts(Dir, Name);
-  // One writer of a name per process at a time: a second one waits its turn
-  // under a numbered name.
-  const AnsiString Base = Dir + "." + Name + "." + std::to_string(::getpid());
-  for (int K = 0; FHandle < 0; ++K) {
-    FTempName = Base;
-    if (K) FTempName.append(1, '-').append(std::to_string(K));
-    FTempName.append(".part");
-    FHandle = ::open(FTempName.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (FHandle < 0 && (errno != EEXIST || K > 1000)) {
-      const int Err = errno;
-      FTempName.clear();
-      return Err;
-    }
-  }
-  return 0;
 }
 
 TAtomicFileStream::~TAtomicFileStream() { Discard(); }
@@ -368,8 +416,20 @@ void TAtomicFileStream::CloseForCommit() {
 
 void TAtomicFileStream::Commit(TSaveMode Mode) {
   if (FCommitted) return;
-  if (FInPlace) {
-    CommitInPlace(Mode);
+  const AnsiString Target = FollowLinks(FFileName);
+  if (Target.empty()) Fail(ELOOP);
+  if (CommitsInPlace(*this)) {
+    if (!FClosedForCommit && FHandle < 0) Fail(EBADF);
+    if (FWriteErrno) Fail(FWriteErrno);
+    const int In = FClosedForCommit ? ::open(FTempName.c_str(), O_RDONLY | O_CLOEXEC) : FHandle;
+    if (In < 0) Fail(errno);
+    FHandle = -1;
+    const int Err = WriteInto(In, Target, Mode);
+    ::close(In);
+    if (Err) Fail(Err);
+    FCommitted = true;
+    ::unlink(FTempName.c_str());
+    FTempName.clear();
     return;
   }
   if (FClosedForCommit) {
@@ -390,55 +450,11 @@ void TAtomicFileStream::Commit(TSaveMode Mode) {
     FHandle = -1;
     if (::close(Fd) != 0) Fail(errno);
   }
-  if (::rename(FTempName.c_str(), FTargetName.c_str()) != 0) Fail(errno);
+  if (::rename(FTempName.c_str(), Target.c_str()) != 0) Fail(errno);
   FCommitted = true;
   FTempName.clear();
   // Make the rename itself durable.
-  if (Mode == TSaveMode::Durable) SyncFolderOf(FTargetName);
-}
-
-void TAtomicFileStream::CommitInPlace(TSaveMode Mode) {
-  if (!FClosedForCommit) {
-    if (FHandle < 0) Fail(EBADF);
-    if (FWriteErrno) Fail(FWriteErrno);
-  }
-  const int In = FClosedForCommit ? ::open(FTempName.c_str(), O_RDONLY | O_CLOEXEC) : FHandle;
-  if (In < 0) Fail(errno);
-  FHandle = -1;
-  struct TCloser {
-    int Fd;
-    ~TCloser() { ::close(Fd); }
-  } InCloser{In};
-  struct stat St;
-  if (::fstat(In, &St) != 0) Fail(errno);
-  const int Out = ::open(FTargetName.c_str(), O_WRONLY | O_CLOEXEC);
-  if (Out < 0) Fail(errno);
-  TCloser OutCloser{Out};
-  // The room first, beyond the old end too, so that a full disk leaves the
-  // old text whole; a file system that cannot reserve room leaves it to the
-  // writes.
-  if (St.st_size > 0 && ::fallocate(Out, FALLOC_FL_KEEP_SIZE, 0, St.st_size) != 0 && errno != EOPNOTSUPP &&
-      errno != ENOSYS)
-    Fail(errno);
-  std::vector<char> Buf(std::size_t(1) << 20);
-  for (off_t At = 0;;) {
-    const ssize_t N = ::pread(In, Buf.data(), Buf.size(), At);
-    if (N < 0 && errno == EINTR) continue;
-    if (N < 0) Fail(errno);
-    if (N == 0) break;
-    for (ssize_t Done = 0; Done < N;) {
-      const ssize_t W = ::pwrite(Out, Buf.data() + Done, std::size_t(N - Done), At + Done);
-      if (W < 0 && errno == EINTR) continue;
-      if (W <= 0) Fail(W < 0 ? errno : EIO);
-      Done += W;
-    }
-    At += N;
-  }
-  if (::ftruncate(Out, St.st_size) != 0) Fail(errno);
-  if (Mode == TSaveMode::Durable && ::fsync(Out) != 0) Fail(errno);
-  FCommitted = true;
-  ::unlink(FTempName.c_str());
-  FTempName.clear();
+  if (Mode == TSaveMode::Durable) SyncFolderOf(Target);
 }
 
 // ---- the program's location -------------------------------------------------

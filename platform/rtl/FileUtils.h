@@ -69,8 +69,7 @@ bool SetCurrentDir(const AnsiString& Dir);
 
 // Writes Bytes to FileName so that the file is at every moment either the
 // old one or the complete new one: a temporary file in the same folder is
-// written, flushed to disk and renamed over the name (links and files a
-// rename cannot replace: see TAtomicFileStream). The old file's
+// written, flushed to disk and renamed over the name. The old file's
 // permissions carry over. On failure the temporary file is removed, the old
 // file is untouched, and EFCreateError "Cannot create file "<name>". <reason>"
 // is raised.
@@ -92,12 +91,7 @@ bool TrySaveFileAtomically(const AnsiString& FileName, const void* Data, std::si
 
 // The streaming form of the same: what is written goes to a hidden
 // temporary file beside FileName (".<name>.<pid>.part"), and Commit makes
-// it the file in one step. A symbolic link under the name is followed: the
-// file it points to is replaced, the link stays. A file that a rename
-// cannot replace as a whole (one with several hard links, or one in a
-// folder where no temporary file can be made) is written in place instead:
-// the new text waits in the temporary folder (GetTempPath) and Commit,
-// after taking the room it needs, writes it into the old file. Destroyed or discarded without Commit, the
+// it the file in one step. Destroyed or discarded without Commit, the
 // temporary file is removed and the old file stays as it was. Temporary
 // files that a process which no longer runs left behind (ended by a signal)
 // are removed when the same name is written again. Raises EFCreateError
@@ -122,21 +116,13 @@ public:
   // Gives the new file up: the temporary file is removed.
   void Discard() noexcept;
   const AnsiString& FileName() const { return FFileName; }
-  // The file Commit replaces or writes: FileName with its links followed.
-  const AnsiString& TargetName() const { return FTargetName; }
   const AnsiString& TempName() const { return FTempName; }
-  // Commit writes into the old file instead of renaming over it.
-  bool InPlace() const { return FInPlace; }
   bool Committed() const { return FCommitted; }
   AnsiString WriteFailure() const override;
 
 private:
   [[noreturn]] void Fail(int Err);
-  // Makes the temporary file in Dir; the system's error number, or 0.
-  int OpenTemporary(const AnsiString& Dir);
-  void CommitInPlace(TSaveMode Mode);
-  AnsiString FFileName, FTargetName, FTempName;
-  bool FInPlace = false;
+  AnsiString FFileName, FTempName;
   bool FCommitted = false;
   bool FClosedForCommit = false;
 };

@@ -19,6 +19,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SaveTargets.h"
 #include "support/OtherUser.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
@@ -289,7 +290,7 @@ TEST(TAtomicFileStream, WritesTheFileALinkPointsToAndKeepsEveryName) {
   ASSERT_EQ(::link(Target.c_str(), Other.c_str()), 0);
   {
     TAtomicFileStream S(T.Path() + "out.html");
-    EXPECT_TRUE(S.InPlace());
+    EXPECT_TRUE(CommitsInPlace(S));
     S.WriteBuffer("given up", 8);
   }
   EXPECT_EQ(ReadFile(Other), "new text");
