@@ -256,6 +256,8 @@ void RemoveStaleParts(const AnsiString& Dir, const AnsiString& Name) {
   }
 }
 
+// Name with the symbolic links at its end followed (see SaveTargets.h);
+// empty for a loop of links.
 AnsiString FollowLinks(AnsiString Name) {
   for (int Hop = 0; Hop < 40; ++Hop) {
     struct stat St;
