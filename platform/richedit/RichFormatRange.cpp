@@ -68,6 +68,10 @@ TRect Normalized(int L, int T, int R, int B) {
 // The most pixels a picture is decoded to, whatever its box and page
 // (2^24: 48 MiB at 24 bits, a page at about 600 dpi).
 constexpr double MaxPicturePixels = double(1 << 24);
+// A metafile is played later at a resolution it does not know (a PDF is
+// zoomed and printed): the pictures it records keep the pixels a printed
+// page has, or their own when fewer.
+constexpr int MetafilePictureDpi = 300;
 
 // A raster picture's pixels: a JPEG decoded to at most Fit (the output's
 // pixels for its box), the others at their own size, which their data
@@ -593,12 +597,18 @@ private:
     }
   }
 
-  // The device pixels of a box W x H logical units (W along x): what the
-  // output has for a picture drawn into it. Cut, in proportion, to the
-  // pixels of the page's own rectangle and to MaxPicturePixels: a picture
-  // far larger than its page costs what a page can show.
+  // The output's pixels for a box of W x H logical units (W along x): the
+  // drawing DC's, at MetafilePictureDpi at least when it records a
+  // metafile. Cut, in proportion, to the pixels of the page's own rectangle
+  // and to MaxPicturePixels: a picture far larger than its page costs what
+  // a page can show.
   TSize PixelsFor(double W, double H) const {
-    const double Dx = DpiOf(FDc, LOGPIXELSX) / 1440.0, Dy = DpiOf(FDc, LOGPIXELSY) / 1440.0;
+    const bool Metafile = GetObjectType(FDc) == OBJ_ENHMETADC;
+    auto PerTwip = [&](int Index) {
+      const int Dpi = DpiOf(FDc, Index);
+      return (Metafile ? std::max(Dpi, MetafilePictureDpi) : Dpi) / 1440.0;
+    };
+    const double Dx = PerTwip(LOGPIXELSX), Dy = PerTwip(LOGPIXELSY);
     double Pw = std::abs(W / FMap.Kx) * Dx, Ph = std::abs(H / FMap.Ky) * Dy;
     const double Page = std::abs(double(FRect.Right) - FRect.Left) * Dx * std::abs(double(FRect.Bottom) - FRect.Top) * Dy;
     const double Most = std::clamp(Page, 1.0, MaxPicturePixels);

@@ -59,9 +59,11 @@ bool RichShowsAlone(char16_t C);
 
 // Draws a laid-out page into Dc with its text rectangle at Rect (twips),
 // adding the pictures it leaves empty to Undrawn (when given). A JPEG is
-// decoded no larger than its box at Dc's resolution, nor than the page's
-// rectangle (2^24 pixels at most): what a page's pictures cost goes
-// with what the page shows, however large the pictures' own sizes.
+// decoded no larger than its box at Dc's resolution (300 dpi for a
+// metafile DC, whose output's resolution is not known yet), nor than the
+// page's rectangle at that resolution (2^24 pixels at most): what a page's
+// pictures cost goes with what the page shows, however large the pictures'
+// own sizes.
 // Exposed for tests; Format calls it when rendering.
 void RichRenderPage(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect,
                     std::vector<TRichUndrawnPicture>* Undrawn = nullptr);

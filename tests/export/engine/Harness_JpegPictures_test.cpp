@@ -99,8 +99,8 @@ bool HaveReaders() {
 }  // namespace
 
 // A 108-megapixel photo (12000 x 9000) in a box of 3 x 2.25 inches: 288 x
-// 216 pixels on the page, on the raster page and in the PDF, whose image
-// is the box's size, not the photo's.
+// 216 pixels on the raster page and on the PDF's page, whose image holds
+// the box at a printed page's 300 dpi (900 x 675), not the photo's pixels.
 TEST(JpegPictures, A108MegapixelPhotoShowsAtItsSizeOnThePage) {
   if (!HaveReaders()) GTEST_SKIP() << "pdftoppm, pdfimages or PIL missing";
   TScratch S;
@@ -119,8 +119,8 @@ TEST(JpegPictures, A108MegapixelPhotoShowsAtItsSizeOnThePage) {
     if (std::string(Format) == "pdf") {
       const std::vector<std::pair<int, int>> Sizes = PdfImageSizes(Page);
       ASSERT_EQ(Sizes.size(), 1u);
-      EXPECT_NEAR(Sizes[0].first, 288, 1);
-      EXPECT_NEAR(Sizes[0].second, 216, 1);
+      EXPECT_NEAR(Sizes[0].first, 900, 1);
+      EXPECT_NEAR(Sizes[0].second, 675, 1);
       const std::string Base = (S.Dir / "page").string();
       ASSERT_EQ(sxtest::RunStatus("/usr/bin/pdftoppm -r 96 -png -singlefile " + sxtest::HarnessQuote(Page) + " " +
                                   sxtest::HarnessQuote(Base)),
