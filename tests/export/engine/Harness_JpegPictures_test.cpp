@@ -28,20 +28,6 @@ std::string FlatJpeg(Integer W, Integer H) {
   return sxtest::BytesOf(JpegCompress(W, H, [&](Integer) { return Row.data(); }));
 }
 
-// The JPEG's frame header made to claim W x H pixels: a few bytes that ask
-// for any size.
-std::string Claiming(std::string Jpeg, unsigned W, unsigned H) {
-  for (std::size_t I = 2; I + 9 < Jpeg.size(); ++I)
-    if (Byte(Jpeg[I]) == 0xFF && (Byte(Jpeg[I + 1]) == 0xC0 || Byte(Jpeg[I + 1]) == 0xC2)) {
-      Jpeg[I + 5] = char(H >> 8);
-      Jpeg[I + 6] = char(H);
-      Jpeg[I + 7] = char(W >> 8);
-      Jpeg[I + 8] = char(W);
-      break;
-    }
-  return Jpeg;
-}
-
 // A \jpegblip picture of GoalW x GoalH twips holding Jpeg as binary data.
 std::string PictureOf(const std::string& Jpeg, int GoalW, int GoalH) {
   return "{\\pict\\jpegblip\\picwgoal" + std::to_string(GoalW) + "\\pichgoal" + std::to_string(GoalH) + "\\bin" +
@@ -140,7 +126,7 @@ TEST(JpegPictures, APictureThatCannotBeDrawnIsNamedInTheWarning) {
   TScratch S;
   const std::string Good = sxtest::SmallJpegFile();
   // Above the 2^28 pixels a reduced picture may have: refused unread.
-  const std::string TooLarge = Claiming(Good, 20000, 20000);
+  const std::string TooLarge = sxtest::BytesOf(sxtest::JpegClaiming({Good.begin(), Good.end()}, 20000, 20000));
   const std::string Broken = "\xFF\xD8\xFF" + std::string(60, '\x11');
   std::string Many;
   for (int I = 0; I < 7; ++I) Many += PictureOf(Broken, 300, 300) + " ";

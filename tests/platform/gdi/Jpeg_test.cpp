@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Dib_TestSupport.h"
+#include "support/PictureFiles.h"
 
 using namespace dibtest;
 
@@ -36,20 +37,6 @@ std::vector<std::uint32_t> Luma(const std::vector<std::uint32_t>& Px) {
     Out.push_back(V << 16 | V << 8 | V);
   }
   return Out;
-}
-
-// The frame header (baseline or progressive) made to claim W x H pixels.
-std::vector<Byte> Claiming(std::vector<Byte> Data, unsigned W, unsigned H) {
-  for (std::size_t I = 2; I + 9 < Data.size(); ++I) {
-    if (Data[I] == 0xFF && (Data[I + 1] == 0xC0 || Data[I + 1] == 0xC2)) {
-      Data[I + 5] = Byte(H >> 8);
-      Data[I + 6] = Byte(H);
-      Data[I + 7] = Byte(W >> 8);
-      Data[I + 8] = Byte(W);
-      break;
-    }
-  }
-  return Data;
 }
 
 }  // namespace
@@ -169,7 +156,8 @@ TEST(JpegCodec, AbsurdSizeInTheHeaderRaisesBeforeDecoding) {
     unsigned Width, Height;
   } Claims[] = {{65000, 65000}, {12552, 12304}, {1 << 14, (1 << 12) + 1}};
   for (const auto& Claim : Claims) {
-    const std::vector<Byte> Data = Claiming(JpegCompress(Gradient(8, 8).data(), 8, 8, {}), Claim.Width, Claim.Height);
+    const std::vector<Byte> Data =
+        sxtest::JpegClaiming(JpegCompress(Gradient(8, 8).data(), 8, 8, {}), Claim.Width, Claim.Height);
     EXPECT_GT(Int64(Claim.Width) * Claim.Height, MaxJpegPixels);
     EXPECT_THROW(JpegDecompress(Data), EInvalidGraphic) << Claim.Width << " x " << Claim.Height;
   }
@@ -203,7 +191,8 @@ TEST(JpegCodec, DecodesToTheSizeAsked) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
-    const TDib D = JpegDecompressToFit(JpegCompress(Px.data(), 64, 48, {95, C.Progressive, C.Grey}), C.AskW, C.AskH);
+    const TDib D =
+        JpegDecompressToFit(JpegCompress(Px.data(), 64, 48, {95, C.Progressive, C.Grey}), C.AskW, C.AskH);
     ASSERT_EQ(D.Width(), C.W);
     ASSERT_EQ(D.Height(), C.H);
     EXPECT_EQ(D.BitCount(), C.Grey ? 8 : 24);
@@ -238,7 +227,8 @@ TEST(JpegCodec, AHugeClaimDecodesAtTheSizeAsked) {
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::to_string(C.W) + " x " + std::to_string(C.H) + (C.Progressive ? " progressive" : ""));
-    const std::vector<Byte> Data = Claiming(JpegCompress(Gradient(8, 8).data(), 8, 8, {90, C.Progressive, false}), C.W, C.H);
+    const std::vector<Byte> Data =
+        sxtest::JpegClaiming(JpegCompress(Gradient(8, 8).data(), 8, 8, {90, C.Progressive, false}), C.W, C.H);
     if (!C.Decodes) {
       EXPECT_THROW(JpegDecompressToFit(Data, C.AskW, C.AskH), EInvalidGraphic);
       continue;
