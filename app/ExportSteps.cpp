@@ -82,7 +82,9 @@ void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, c
 
 AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine) {
   const auto* Sheet = dynamic_cast<const TgtCustomSpreadSheetEngine*>(&Engine);
-  return Sheet ? Sheet->GetConversionWarning() : AnsiString();
+  const AnsiString Chars = Sheet ? Sheet->GetConversionWarning() : AnsiString();
+  const AnsiString Pictures = Engine.GetPictureWarning();
+  return Chars.empty() || Pictures.empty() ? Chars + Pictures : Chars + " " + Pictures;
 }
 
 WideString ConversionWarningLine(const AnsiString& Document, const AnsiString& Warning) {

@@ -51,7 +51,8 @@ void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, c
                          const AnsiString& FileName, Integer Width, Integer Height);
 
 // What the user should know about the engine's last output although it was
-// written (text the format could not carry); "" when nothing.
+// written (text the format could not carry, pictures left empty); "" when
+// nothing.
 AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine);
 // The caption of the notice that tells it.
 constexpr const char* ConversionWarningCaption = "Characters replaced";

@@ -7,19 +7,22 @@
 # square. The families are the shapes that once grew faster than their
 # input (TABs, table rows, words switching charset, pictures in a folder,
 # a paragraph of words each in another look, one unbroken Arabic word)
-# beside plain prose for comparison.
+# beside plain prose for comparison. jpeg_claims holds N one-inch JPEG
+# pictures of 232 bytes whose headers each claim 8192 x 8192 pixels: its
+# time and peak follow the pictures' size on the page (twenty within 1 GB
+# and a few seconds), not the 256 MB each claims.
 #   bench/doubling_sweep.sh BUILD_DIR [FAMILY...]
 # FAMILIES: prose tabs_in_line tab_each_line rows bidi_words pictures
-# styled_runs long_word. styled_runs goes through the editor's import to RTF
-# by default; FORMAT=html takes the HTML road, FORMAT=pdf the batch's, and
-# ROAD=rich FORMAT=pdf the rich edit reading the file itself.
+# styled_runs long_word jpeg_claims. styled_runs goes through the editor's
+# import to RTF by default; FORMAT=html takes the HTML road, FORMAT=pdf the
+# batch's, and ROAD=rich FORMAT=pdf the rich edit reading the file itself.
 # STEPS=5 sizes (default 4); ROAD=batch or rich (the rich-edit road, RTF
 # families only) and FORMAT=pdf instead of each family's own; BEFORE=other/
 # convert-harness measures that harness too, size by size.
 set -eu
 BUILD=${1:-build-release}
 shift || true
-FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures styled_runs long_word}
+FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures styled_runs long_word jpeg_claims}
 HARNESS="$BUILD/tests/tools/convert-harness"
 [ -x "$HARNESS" ] || { echo "no $HARNESS: build first" >&2; exit 1; }
 STEPS=${STEPS:-4}
@@ -48,6 +51,13 @@ elif fam == "bidi_words":
 elif fam == "pictures":
     p = r"{\pict\pngblip\picw8\pich8\picwgoal120\pichgoal120 " + png(8, 8).hex() + "}"
     data = rtf((p + " ") * n + r"\par ")
+elif fam == "jpeg_claims":
+    claim = ("ffd8ffe000104a46494600010100000100010000ffdb004300" + "01" * 64 +
+             "ffc00011082000200003011100021100031100" +
+             "ffc40014000001" + "00" * 15 + "ffc40014100001" + "00" * 15 +
+             "ffda000c03010002000300003f00" + "00" * 64 + "ffd9")
+    p = r"{\pict\jpegblip\picw100\pich100\picwgoal1440\pichgoal1440 " + claim + "}"
+    data = rtf((p + " ") * n + r"\par ")
 elif fam == "styled_runs":
     # One paragraph, word i in font i % 64 at one of nine sizes: no two
     # neighbours alike, more looks than the editor's style table holds.
@@ -72,6 +82,7 @@ base() {
     tab_each_line) echo "10000 rtf rtf batch" ;; rows) echo "2000 pdf rtf batch" ;;
     bidi_words) echo "4000 svg txt batch" ;; pictures) echo "1600 svg rtf rich" ;;
     styled_runs) echo "1250 rtf rtf batch" ;; long_word) echo "4000 pdf rtf batch" ;;
+    jpeg_claims) echo "5 pdf rtf rich" ;;
     *) echo "unknown family $1" >&2; exit 2 ;;
   esac
 }

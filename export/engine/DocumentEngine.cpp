@@ -87,6 +87,7 @@ void TgtCustomDocumentEngine::InitDocument() {
   FPageMetafile = std::make_unique<TMetafile>();
   for (auto& B : FBands) B = std::make_unique<TgtBandItem>();
   FImages.clear();
+  FUndrawnPictures.clear();
   FStates.clear();
   FDocStateId = SaveEngineState();
   FOutputFiles.clear();

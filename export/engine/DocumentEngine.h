@@ -40,6 +40,7 @@
 #pragma once
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 #include "export/engine/PageItems.h"
@@ -161,6 +162,10 @@ public:
 
   bool IsDocumentOpen() const { return FDocOpen; }
   TgtDocumentState GetDocumentState() const { return FDocState; }
+  // What the user should know of the finished document's pictures: those
+  // RenderRichEdit left empty, named by their place in the document and
+  // their page, with why; "" when every picture was drawn.
+  AnsiString GetPictureWarning() const;
 
   // --- settings ----------------------------------------------------------------
   const AnsiString& GetFileName() const { return FFileName; }
@@ -552,6 +557,14 @@ private:
   std::shared_ptr<TgtTableItem> FTable;
   std::vector<TTableRecord> FTableRecords;
   Integer FCurrentTable = -1;
+
+  // The pictures RenderRichEdit left empty, by their place in the document
+  // (0 first): the first page that left each and why.
+  struct TUndrawnPicture {
+    Integer Page;
+    AnsiString Reason;
+  };
+  std::map<Integer, TUndrawnPicture> FUndrawnPictures;
 
   // Document
   bool FDocOpen = false;

@@ -39,6 +39,24 @@ TRect gtRectToTwips(double L, double T, double R, double B, Integer Ppi) {
   return TRect(Integer(Left), Integer(Top), Integer(Twips(R - L, Ppi) + Left), Integer(Twips(B - T, Ppi) + Top));
 }
 
+AnsiString TgtCustomDocumentEngine::GetPictureWarning() const {
+  // A cancelled or failed document wrote nothing to warn about.
+  if (GetDocumentState() != dsFinished || FUndrawnPictures.empty()) return "";
+  const std::size_t Count = FUndrawnPictures.size();
+  // The first few are named: a message box of thousands helps no one.
+  constexpr std::size_t Named = 5;
+  AnsiString Said = Count == 1 ? AnsiString("1 picture could not be drawn and was left empty: ")
+                               : std::to_string(Count) + " pictures could not be drawn and were left empty: ";
+  std::size_t I = 0;
+  for (const auto& [Picture, U] : FUndrawnPictures) {
+    if (I == Named) break;
+    Said += (I++ ? "; picture " : "picture ") + std::to_string(Picture + 1) + " on page " + std::to_string(U.Page) +
+            " (" + U.Reason + ")";
+  }
+  if (Count > Named) Said += "; and " + std::to_string(Count - Named) + " more";
+  return Said + ".";
+}
+
 void TgtCustomDocumentEngine::RenderRichEdit(IgtRichEditTarget& RichEdit, Integer StartChar, double Left,
                                              double Top, double Right, double Bottom, Integer EndChar,
                                              TColor BackColor) {
@@ -62,6 +80,8 @@ void TgtCustomDocumentEngine::RenderRichEdit(IgtRichEditTarget& RichEdit, Intege
     Range.rc = Twip;
     Range.chrg.cpMin = Start;
     const LRESULT Next = RichEdit.FormatRange(1, &Range);
+    for (const TRichUndrawnPicture& P : RichEdit.UndrawnPictures())
+      FUndrawnPictures.try_emplace(P.Picture, TUndrawnPicture{FCurrentPage, P.Reason});
     // A control that makes no progress would open pages for ever.
     if (Next < Last && Next != -1 && Next > Start) {
       NewPage();

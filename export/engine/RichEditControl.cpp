@@ -15,6 +15,8 @@ WideString TgtRichEditControlTarget::GetTextRange(Integer CpMin, Integer CpMax) 
   return FRichEdit.Document().GetText(CpMin, CpMax);
 }
 
+std::vector<TRichUndrawnPicture> TgtRichEditControlTarget::UndrawnPictures() { return FRichEdit.UndrawnPictures(); }
+
 void TgtCustomDocumentEngine::RenderRichEdit(TCustomRichEdit* RichEdit, Integer StartChar, double Left,
                                              double Top, double Right, double Bottom, Integer EndChar,
                                              TColor BackColor) {

@@ -12,6 +12,7 @@ public:
   LRESULT FormatRange(WPARAM Render, FORMATRANGE* Range) override;
   Integer GetTextLen() override;
   WideString GetTextRange(Integer CpMin, Integer CpMax) override;
+  std::vector<TRichUndrawnPicture> UndrawnPictures() override;
 
 private:
   TCustomRichEdit& FRichEdit;

@@ -14,6 +14,8 @@ public:
   virtual Integer GetTextLen() = 0;
   // The characters [CpMin, CpMax), paragraph marks as CR.
   virtual WideString GetTextRange(Integer CpMin, Integer CpMax) = 0;
+  // The pictures the last FormatRange left empty on its page.
+  virtual std::vector<TRichUndrawnPicture> UndrawnPictures() { return {}; }
 };
 
 // A rich-edit document formatted through the control's own range
@@ -25,6 +27,7 @@ public:
   LRESULT FormatRange(WPARAM Render, FORMATRANGE* Range) override;
   Integer GetTextLen() override;
   WideString GetTextRange(Integer CpMin, Integer CpMax) override;
+  std::vector<TRichUndrawnPicture> UndrawnPictures() override { return FFormatter.Undrawn(); }
 
 private:
   const TRichDocument& FDoc;

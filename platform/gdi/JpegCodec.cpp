@@ -208,31 +208,104 @@ bool IsJpegData(const Byte* Data, std::size_t Size) {
   return Data != nullptr && Size >= 3 && Data[0] == 0xFF && Data[1] == 0xD8 && Data[2] == 0xFF;
 }
 
-TDib JpegDecompress(const Byte* Data, std::size_t Size) {
+namespace {
+
+[[noreturn]] void RaiseTooLarge(Int64 Width, Int64 Height, Int64 Limit) {
+  throw EInvalidGraphic("JPEG error: an image of " + std::to_string(Width) + " x " + std::to_string(Height) +
+                        " pixels is larger than " + std::to_string(Limit) + " pixels");
+}
+
+// The library's reduction for a picture of W x H asked at Width x Height:
+// the largest of 8, 4, 2 and 1 that leaves both sides at least as large.
+unsigned ScaleDenominator(Int64 W, Int64 H, Int64 Width, Int64 Height) {
+  unsigned D = 8;
+  while (D > 1 && ((W + D - 1) / D < Width || (H + D - 1) / D < Height)) D /= 2;
+  return D;
+}
+
+bool SetScale(jpeg_decompress_struct& C, TErrorManager& E, unsigned Denominator) {
+  if (setjmp(E.Jump)) return false;
+  C.scale_num = 1;
+  C.scale_denom = Denominator;
+  jpeg_calc_output_dimensions(&C);
+  return true;
+}
+
+// The area average of Src (8 or 24 bits, as decoded) at Width x Height,
+// no larger than Src: each pixel the mean of the block of Src it covers.
+TDib AreaAverage(const TDib& Src, Integer Width, Integer Height) {
+  const Integer N = Src.BitCount() / 8, SW = Src.Width(), SH = Src.Height();
+  TDib Out = MakeDib(Width, Height, Src.BitCount(), TDibOrientation::BottomUp, Src.Palette);
+  // Source column where target column X starts, Width + 1 of them.
+  std::vector<Integer> Cols(std::size_t(Width) + 1);
+  for (Integer X = 0; X <= Width; ++X) Cols[std::size_t(X)] = Integer(Int64(X) * SW / Width);
+  std::vector<std::uint64_t> Sum(std::size_t(Width) * N);
+  for (Integer Y = 0; Y < Height; ++Y) {
+    const Integer From = Integer(Int64(Y) * SH / Height), To = Integer(Int64(Y + 1) * SH / Height);
+    std::fill(Sum.begin(), Sum.end(), 0);
+    for (Integer Sy = From; Sy < To; ++Sy) {
+      const Byte* Row = Src.ScanLine(Sy);
+      for (Integer X = 0; X < Width; ++X)
+        for (Integer Sx = Cols[std::size_t(X)]; Sx < Cols[std::size_t(X) + 1]; ++Sx)
+          for (Integer K = 0; K < N; ++K) Sum[std::size_t(X * N + K)] += Row[Sx * N + K];
+    }
+    Byte* Dest = Out.ScanLine(Y);
+    for (Integer X = 0; X < Width; ++X) {
+      const std::uint64_t Count = std::uint64_t(To - From) * std::uint64_t(Cols[std::size_t(X) + 1] - Cols[std::size_t(X)]);
+      for (Integer K = 0; K < N; ++K) Dest[X * N + K] = Byte((Sum[std::size_t(X * N + K)] + Count / 2) / Count);
+    }
+  }
+  return Out;
+}
+
+// Decodes the picture; with Fit, reduced to at most that size (see
+// JpegDecompressToFit).
+TDib Decompress(const Byte* Data, std::size_t Size, const TSize* Fit) {
   if (Data == nullptr || Size < 4 || !IsJpegData(Data, Size))
     throw EInvalidGraphic("JPEG error #" + std::to_string(JERR_NO_SOI) +
                           ": Not a JPEG file: starts without the start-of-image marker");
   TDecompressor D;
+  // Past this the library asks for a backing store, which it has not: an
+  // error, not the machine's memory.
+  D.C.mem->max_memory_to_use = MaxJpegWorkingBytes;
   if (!ReadHeader(D.C, D.E, Data, Size)) Raise(D.E);
   const bool Grey = D.C.out_color_space == JCS_GRAYSCALE;
+  const Int64 W = D.C.image_width, H = D.C.image_height;
   // Check the size before the library allocates anything for it.
-  CheckDibSize(D.C.image_width, D.C.image_height, Grey ? 8 : 24);
   // A few bytes of JPEG can claim any size (the library fills missing data
   // in grey), so a JPEG gets a tighter budget than a bitmap, whose pixels
   // must all be in the file.
-  if (Int64(D.C.image_width) * D.C.image_height > MaxJpegPixels)
-    throw EInvalidGraphic("JPEG error: an image of " + std::to_string(D.C.image_width) + " x " +
-                          std::to_string(D.C.image_height) + " pixels is larger than " +
-                          std::to_string(MaxJpegPixels) + " pixels");
+  if (!Fit) CheckDibSize(W, H, Grey ? 8 : 24);
+  const Int64 Limit = Fit ? MaxJpegSourcePixels : MaxJpegPixels;
+  if (W * H > Limit) RaiseTooLarge(W, H, Limit);
+  Int64 Width = W, Height = H;
+  if (Fit) {
+    Width = std::clamp<Int64>(Fit->cx, 1, W);
+    Height = std::clamp<Int64>(Fit->cy, 1, H);
+  }
+  if (!SetScale(D.C, D.E, ScaleDenominator(W, H, Width, Height))) Raise(D.E);
+  const Int64 OutW = D.C.output_width, OutH = D.C.output_height;
+  if (Fit) {
+    CheckDibSize(OutW, OutH, Grey ? 8 : 24);
+    if (OutW * OutH > MaxJpegPixels) RaiseTooLarge(OutW, OutH, MaxJpegPixels);
+  }
   std::vector<RGBQUAD> GreyPalette;
   if (Grey)
     for (int I = 0; I < 256; ++I) GreyPalette.push_back(RGBQUAD{Byte(I), Byte(I), Byte(I), 0});
-  // Output size equals the image size: we never ask the library to scale.
-  TDib Dib = MakeDib(Integer(D.C.image_width), Integer(D.C.image_height), Grey ? 8 : 24,
-                  TDibOrientation::BottomUp, GreyPalette);
-  std::vector<Byte> Row(std::size_t(D.C.image_width) * 4);  // one CMYK scan line
+  TDib Dib = MakeDib(Integer(OutW), Integer(OutH), Grey ? 8 : 24, TDibOrientation::BottomUp, GreyPalette);
+  std::vector<Byte> Row(std::size_t(OutW) * 4);  // one CMYK scan line
   if (!ReadPixels(D.C, D.E, &Dib, Row.data())) Raise(D.E);
-  return Dib;
+  if (OutW == Width && OutH == Height) return Dib;
+  return AreaAverage(Dib, Integer(Width), Integer(Height));
+}
+
+}  // namespace
+
+TDib JpegDecompress(const Byte* Data, std::size_t Size) { return Decompress(Data, Size, nullptr); }
+
+TDib JpegDecompressToFit(const Byte* Data, std::size_t Size, Integer MaxWidth, Integer MaxHeight) {
+  const TSize Fit{MaxWidth, MaxHeight};
+  return Decompress(Data, Size, &Fit);
 }
 
 TJpegPieces JpegCompressPieces(Integer Width, Integer Height, const TJpegRowSource& Rows,

@@ -37,6 +37,15 @@ TJpegPieces JpegCompressPieces(Integer Width, Integer Height, const TJpegRowSour
 // The most pixels a JPEG may decode to (2^26, above the 64-megapixel
 // photos of phones and most cameras).
 constexpr Int64 MaxJpegPixels = Int64(1) << 26;
+// The most pixels a JPEG decoded to a smaller size may have at its own size
+// (2^28, above the 200-megapixel photos of phones): the library reads every
+// block of it whatever the size asked, so its time goes with this.
+constexpr Int64 MaxJpegSourcePixels = Int64(1) << 28;
+// The most the library may allocate for one picture (512 MiB). Only a
+// progressive or multi-scan file holds the whole picture's coefficients
+// (2 bytes a sample): a 108-megapixel progressive photo needs about 330 MB,
+// a larger one is refused rather than taking the machine's memory.
+constexpr long MaxJpegWorkingBytes = 512L << 20;
 
 // Decompresses baseline and progressive JPEG: grey images become 8-bit
 // bitmaps with a grey palette, colour ones (YCbCr, RGB, CMYK, YCCK) 24-bit,
@@ -45,6 +54,20 @@ constexpr Int64 MaxJpegPixels = Int64(1) << 26;
 TDib JpegDecompress(const Byte* Data, std::size_t Size);
 inline TDib JpegDecompress(const std::vector<Byte>& Data) {
   return JpegDecompress(Data.data(), Data.size());
+}
+
+// Decompresses to at most MaxWidth x MaxHeight pixels (each taken as at
+// least 1), never larger than the picture itself, as JpegDecompress makes
+// them. The library's own scaling (1/2, 1/4, 1/8) gives the smallest
+// picture still as large as asked in both directions, and an area average
+// brings it to the size asked. What is held besides the library's working
+// memory is the size asked (less than twice it each way when asked in the
+// picture's proportions), or an eighth of the picture's width and height
+// when that is larger. A picture of up to MaxJpegSourcePixels decodes; the
+// size asked must lie within MaxJpegPixels.
+TDib JpegDecompressToFit(const Byte* Data, std::size_t Size, Integer MaxWidth, Integer MaxHeight);
+inline TDib JpegDecompressToFit(const std::vector<Byte>& Data, Integer MaxWidth, Integer MaxHeight) {
+  return JpegDecompressToFit(Data.data(), Data.size(), MaxWidth, MaxHeight);
 }
 
 // True when Data starts with the JPEG start-of-image marker.

@@ -81,6 +81,8 @@ public:
   void SetDefaultFormat(const TRichCharFormat& Value) { FDefaultFormat = Value; }
 
   const TRichDocument& Document() const { return FDoc; }
+  // The pictures the last EM_FORMATRANGE left empty on its page.
+  const std::vector<TRichUndrawnPicture>& UndrawnPictures() const { return FFormatRange.Undrawn(); }
   // Replaces the content; the selection collapses to the start.
   void SetDocument(TRichDocument Doc);
   // RTF (unless PlainText) or plain text, as LoadFromStream reads them.

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DibBitmaps.h"
@@ -64,11 +65,33 @@ TRect Normalized(int L, int T, int R, int B) {
   return {std::min(L, R), std::min(T, B), std::max(L, R), std::max(T, B)};
 }
 
+// The most pixels a picture is decoded to, whatever its box and page
+// (2^24: 48 MiB at 24 bits, a page at about 600 dpi).
+constexpr double MaxPicturePixels = double(1 << 24);
+// A metafile is played later at a resolution it does not know (a PDF is
+// zoomed and printed): the pictures it records keep the pixels a printed
+// page has, or their own when fewer.
+constexpr int MetafilePictureDpi = 300;
+
+// A raster picture's pixels: a JPEG decoded to at most Fit (the output's
+// pixels for its box), the others at their own size, which their data
+// holds in full.
+TDib RasterPixels(const TRichPicture& Pic, TSize Fit) {
+  switch (Pic.Kind) {
+    case TRichPictureKind::Dib: return DibFromPacked(Pic.Data.data(), Pic.Data.size());
+    case TRichPictureKind::Jpeg: return JpegDecompressToFit(Pic.Data, Fit.cx, Fit.cy);
+    case TRichPictureKind::Png: return ReadPng(Pic.Data.data(), Pic.Data.size(), TPngAlpha::OverWhite);
+    case TRichPictureKind::Emf: break;
+  }
+  return {};
+}
+
 class TRenderer {
 public:
-  TRenderer(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect)
+  TRenderer(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect,
+            std::vector<TRichUndrawnPicture>* Undrawn)
       : FDc(Dc), FLayout(Layout), FDoc(Layout.Document()), FPage(Page), FRect(Rect),
-        FMap(MappingFor(Dc, Layout, Rect)) {}
+        FMap(MappingFor(Dc, Layout, Rect)), FUndrawn(Undrawn) {}
 
   ~TRenderer() {
     for (auto& [Index, F] : FFonts) DeleteObject(F.Handle);
@@ -465,7 +488,7 @@ private:
       // The player maps the picture's frame onto the box; a metafile that
       // does not validate gives no handle and stays empty.
       HENHMETAFILE Mf = SetEnhMetaFileBits(UINT(Pic.Data.size()), Pic.Data.data());
-      if (!Mf) return;
+      if (!Mf) return Undrawn(It.Picture, NothingToDraw);
       const TRect Box{X0, Y0, X0 + W, Y0 + Hl};
       const int Saved = SaveDC(FDc);
       // A picture never draws outside its frame, whatever its records say.
@@ -479,16 +502,11 @@ private:
     }
     TDib Dib;
     try {
-      switch (Pic.Kind) {
-        case TRichPictureKind::Dib: Dib = DibFromPacked(Pic.Data.data(), Pic.Data.size()); break;
-        case TRichPictureKind::Jpeg: Dib = JpegDecompress(Pic.Data); break;
-        case TRichPictureKind::Png: Dib = ReadPng(Pic.Data.data(), Pic.Data.size(), TPngAlpha::OverWhite); break;
-        case TRichPictureKind::Emf: return;
-      }
-    } catch (const Exception&) {
-      return;  // undecodable picture data: the picture stays empty
+      Dib = RasterPixels(Pic, PixelsFor(W, Hl));
+    } catch (const Exception& E) {
+      return Undrawn(It.Picture, E.Message());  // undecodable picture data: the picture stays empty
     }
-    if (Dib.Empty()) return;
+    if (Dib.Empty()) return Undrawn(It.Picture, NothingToDraw);
     const std::vector<Byte> Info = DibInfoBytes(Dib);
     StretchDIBits(FDc, X0, Y0, W, Hl, 0, 0, Dib.Width(), Dib.Height(), Dib.Bits.data(),
                   reinterpret_cast<const BITMAPINFO*>(Info.data()), DIB_RGB_COLORS, SRCCOPY);
@@ -512,8 +530,11 @@ private:
     if (Box.Right <= Box.Left || Box.Bottom <= Box.Top) return;
     // Upright the picture is as wide as the box is tall.
     int W = 0, Hu = 0;
-    std::vector<std::uint32_t> Px = UprightPixels(Pic, Box.Bottom - Box.Top, Box.Right - Box.Left, W, Hu);
-    if (Px.empty()) return;
+    const TSize Across = PixelsFor(Box.Right - Box.Left, Box.Bottom - Box.Top);
+    AnsiString Why = NothingToDraw;
+    std::vector<std::uint32_t> Px =
+        UprightPixels(Pic, Box.Bottom - Box.Top, Box.Right - Box.Left, TSize(Across.cy, Across.cx), W, Hu, Why);
+    if (Px.empty()) return Undrawn(It.Picture, Why);
     // Upwards, upright pixel (x, y) lands at column y, row W-1-x of the
     // turned picture; downwards at column Hu-1-y, row x.
     std::vector<std::uint32_t> Turned(Px.size());
@@ -530,10 +551,11 @@ private:
   }
 
   // A picture's pixels upright, top row first, as 0xAARRGGBB: raster
-  // pictures at their own size, metafiles played onto a white bitmap of
-  // W x H (cut to a size a page can show). Empty when the data does not
-  // decode.
-  static std::vector<std::uint32_t> UprightPixels(const TRichPicture& Pic, int W, int H, int& OutW, int& OutH) {
+  // pictures as RasterPixels gives them for Fit, metafiles played onto a
+  // white bitmap of W x H (cut to a size a page can show). Empty when the
+  // data does not decode, with the decoder's reason in Why.
+  static std::vector<std::uint32_t> UprightPixels(const TRichPicture& Pic, int W, int H, TSize Fit, int& OutW,
+                                                  int& OutH, AnsiString& Why) {
     try {
       if (Pic.Kind == TRichPictureKind::Emf) {
         OutW = std::clamp(W, 1, 4096);
@@ -564,20 +586,45 @@ private:
         if (Lines != OutH) return {};
         return Px;
       }
-      TDib Dib;
-      switch (Pic.Kind) {
-        case TRichPictureKind::Dib: Dib = DibFromPacked(Pic.Data.data(), Pic.Data.size()); break;
-        case TRichPictureKind::Jpeg: Dib = JpegDecompress(Pic.Data); break;
-        case TRichPictureKind::Png: Dib = ReadPng(Pic.Data.data(), Pic.Data.size(), TPngAlpha::OverWhite); break;
-        case TRichPictureKind::Emf: return {};
-      }
+      const TDib Dib = RasterPixels(Pic, Fit);
       if (Dib.Empty()) return {};
       OutW = Dib.Width();
       OutH = Dib.Height();
       return DibToBgra32(Dib);
-    } catch (const Exception&) {
+    } catch (const Exception& E) {
+      Why = E.Message();
       return {};  // undecodable picture data: the picture stays empty
     }
+  }
+
+  // The output's pixels for a box of W x H logical units (W along x): the
+  // drawing DC's, at MetafilePictureDpi at least when it records a
+  // metafile. Cut, in proportion, to the pixels of the page's own rectangle
+  // and to MaxPicturePixels: a picture far larger than its page costs what
+  // a page can show.
+  TSize PixelsFor(double W, double H) const {
+    const bool Metafile = GetObjectType(FDc) == OBJ_ENHMETADC;
+    auto PerTwip = [&](int Index) {
+      const int Dpi = DpiOf(FDc, Index);
+      return (Metafile ? std::max(Dpi, MetafilePictureDpi) : Dpi) / 1440.0;
+    };
+    const double Dx = PerTwip(LOGPIXELSX), Dy = PerTwip(LOGPIXELSY);
+    double Pw = std::abs(W / FMap.Kx) * Dx, Ph = std::abs(H / FMap.Ky) * Dy;
+    const double Page = std::abs(double(FRect.Right) - FRect.Left) * Dx * std::abs(double(FRect.Bottom) - FRect.Top) * Dy;
+    const double Most = std::clamp(Page, 1.0, MaxPicturePixels);
+    if (Pw * Ph > Most) {
+      const double K = std::sqrt(Most / (Pw * Ph));
+      Pw *= K;
+      Ph *= K;
+    }
+    auto Side = [](double V) { return Integer(std::clamp(std::ceil(V), 1.0, 65535.0)); };
+    return {Side(Pw), Side(Ph)};
+  }
+
+  // A picture that stays empty is told to the caller, each once.
+  static constexpr const char* NothingToDraw = "it holds nothing that can be drawn";
+  void Undrawn(Integer Picture, const AnsiString& Reason) {
+    if (FUndrawn && FTold.insert(Picture).second) FUndrawn->push_back({Picture, Reason});
   }
 
   HDC FDc;
@@ -590,6 +637,8 @@ private:
   Integer FSelected = -1;
   bool FOversize = false;   // the piece being drawn is taller than the page
   Integer FLimit = 0;       // characters at or after this are not drawn in the piece being drawn
+  std::vector<TRichUndrawnPicture>* FUndrawn;  // where pictures left empty are told; may be null
+  std::unordered_set<Integer> FTold;           // the pictures told there
 };
 
 }  // namespace
@@ -598,9 +647,10 @@ bool RichShowsAlone(char16_t C) {
   return !(C == u'\r' || C == u'\a' || C == u'\v' || C == u'\f' || C == u'\t' || IsSpace(C));
 }
 
-void RichRenderPage(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect) {
+void RichRenderPage(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect,
+                    std::vector<TRichUndrawnPicture>* Undrawn) {
   if (Page.Pieces.empty()) return;
-  TRenderer(Dc, Layout, Page, Rect).Run();
+  TRenderer(Dc, Layout, Page, Rect, Undrawn).Run();
 }
 
 TRichFormatRange::TRichFormatRange() = default;
@@ -609,6 +659,7 @@ TRichFormatRange::~TRichFormatRange() = default;
 void TRichFormatRange::Release() {
   FLayout.reset();
   FDoc = nullptr;
+  FUndrawn.clear();
 }
 
 TRichLayout& TRichFormatRange::LayoutFor(const TRichDocument& Doc, const TRichLayoutParams& Params) {
@@ -634,7 +685,8 @@ LRESULT TRichFormatRange::Format(const TRichDocument& Doc, const WideString& Def
   Params.DefaultFace = DefaultFace;
   TRichLayout& Layout = LayoutFor(Doc, Params);
   const TRichPage Page = Layout.Paginate(Range->chrg.cpMin, Range->chrg.cpMax, Range->rc.Bottom - Range->rc.Top);
-  if (Render && Range->hdc) RichRenderPage(Range->hdc, Layout, Page, Range->rc);
+  FUndrawn.clear();
+  if (Render && Range->hdc) RichRenderPage(Range->hdc, Layout, Page, Range->rc, &FUndrawn);
   const long long Used = ((long long)Page.Height * 1440 + Params.DpiY - 1) / Params.DpiY;
   Range->rc.Bottom = int(std::min<long long>(Range->rc.Top + Used, std::max(Range->rc.Top, Range->rc.Bottom)));
   return Page.CpEnd;

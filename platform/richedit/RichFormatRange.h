@@ -16,9 +16,17 @@
 // document changes (the control calls Release).
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "platform/richedit/RichEditMessages.h"
 #include "platform/richedit/RichLayout.h"
+
+// A picture a page left empty: its place among the document's pictures
+// (0 first) and why (the decoder's message).
+struct TRichUndrawnPicture {
+  Integer Picture;
+  AnsiString Reason;
+};
 
 class TRichFormatRange {
 public:
@@ -33,11 +41,15 @@ public:
   void Release();
   // The cached layout, for tests and the control (null when released).
   TRichLayout* Layout() const { return FLayout.get(); }
+  // The pictures the last call left empty on its page, each once (none
+  // after a call that only measured).
+  const std::vector<TRichUndrawnPicture>& Undrawn() const { return FUndrawn; }
 
 private:
   TRichLayout& LayoutFor(const TRichDocument& Doc, const TRichLayoutParams& Params);
   std::unique_ptr<TRichLayout> FLayout;
   const TRichDocument* FDoc = nullptr;
+  std::vector<TRichUndrawnPicture> FUndrawn;
 };
 
 // Whether C, the text's last character alone on a page, has anything to
@@ -45,6 +57,13 @@ private:
 // spaces) do not, so a render loop opens no page for them.
 bool RichShowsAlone(char16_t C);
 
-// Draws a laid-out page into Dc with its text rectangle at Rect (twips).
+// Draws a laid-out page into Dc with its text rectangle at Rect (twips),
+// adding the pictures it leaves empty to Undrawn (when given). A JPEG is
+// decoded no larger than its box at Dc's resolution (300 dpi for a
+// metafile DC, whose output's resolution is not known yet), nor than the
+// page's rectangle at that resolution (2^24 pixels at most): what a page's
+// pictures cost goes with what the page shows, however large the pictures'
+// own sizes.
 // Exposed for tests; Format calls it when rendering.
-void RichRenderPage(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect);
+void RichRenderPage(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect,
+                    std::vector<TRichUndrawnPicture>* Undrawn = nullptr);

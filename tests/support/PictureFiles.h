@@ -72,6 +72,20 @@ inline std::string SmallIconFile() {
   return S + Dib;
 }
 
+// The JPEG with its frame header (baseline or progressive) made to claim
+// W x H pixels: a few bytes that ask for any size.
+inline std::vector<Byte> JpegClaiming(std::vector<Byte> Jpeg, unsigned W, unsigned H) {
+  for (std::size_t I = 2; I + 9 < Jpeg.size(); ++I)
+    if (Jpeg[I] == 0xFF && (Jpeg[I + 1] == 0xC0 || Jpeg[I + 1] == 0xC2)) {
+      Jpeg[I + 5] = Byte(H >> 8);
+      Jpeg[I + 6] = Byte(H);
+      Jpeg[I + 7] = Byte(W >> 8);
+      Jpeg[I + 8] = Byte(W);
+      break;
+    }
+  return Jpeg;
+}
+
 // 16 x 8 pixels of one blue.
 inline std::string SmallJpegFile() {
   std::vector<std::uint32_t> Px(16 * 8, 0x3366CCu);

@@ -9,7 +9,6 @@
 #include "HarnessTidy.h"
 #include "app/ExportSteps.h"
 #include "editor/controls/DCMemo.h"
-#include "export/sheet/SpreadsheetEngine.h"
 #include "platform/richedit/RichEdit.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
@@ -103,8 +102,7 @@ std::vector<std::string> ConvertWithEngine(TMainWindowParts& Parts, const std::s
   RichEdit.GetLines()->Clear();
   DeleteFile(PrintRtf);
   // The file is written: what it lost is told, and the run still succeeds.
-  const auto* Sheet = dynamic_cast<const TgtCustomSpreadSheetEngine*>(Engine.get());
-  const AnsiString Warning = Sheet ? Sheet->GetConversionWarning() : AnsiString();
+  const AnsiString Warning = ConversionWarning(*Engine);
   if (!Warning.empty()) std::fprintf(stderr, "convert-harness: %s\n", Warning.c_str());
   return {Engine->GetOutputFiles().begin(), Engine->GetOutputFiles().end()};
 }

@@ -23,8 +23,9 @@
 // does not carry.
 // The output files are printed one a line. Exit 0 on success, with a line
 // on stderr when the format could not carry some of the text (how many
-// characters were replaced); otherwise one line on stderr and a non-zero
-// status (1 conversion failed, 2 usage, 3 format not available).
+// characters were replaced) or pictures were left empty (which, and why);
+// otherwise one line on stderr and a non-zero status (1 conversion failed,
+// 2 usage, 3 format not available).
 //
 // Each run has a data folder of its own (the shipped tidier configuration
 // and a "tidy" that is the system's tidier) and a settings store of its own,

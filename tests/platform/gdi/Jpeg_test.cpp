@@ -1,9 +1,11 @@
 #include "platform/gdi/JpegCodec.h"
 
+#include <algorithm>
 #include <cmath>
 #include <gtest/gtest.h>
 
 #include "Dib_TestSupport.h"
+#include "support/PictureFiles.h"
 
 using namespace dibtest;
 
@@ -154,16 +156,8 @@ TEST(JpegCodec, AbsurdSizeInTheHeaderRaisesBeforeDecoding) {
     unsigned Width, Height;
   } Claims[] = {{65000, 65000}, {12552, 12304}, {1 << 14, (1 << 12) + 1}};
   for (const auto& Claim : Claims) {
-    std::vector<Byte> Data = JpegCompress(Gradient(8, 8).data(), 8, 8, {});
-    for (std::size_t I = 2; I + 9 < Data.size(); ++I) {
-      if (Data[I] == 0xFF && Data[I + 1] == 0xC0) {
-        Data[I + 5] = Byte(Claim.Height >> 8);
-        Data[I + 6] = Byte(Claim.Height);
-        Data[I + 7] = Byte(Claim.Width >> 8);
-        Data[I + 8] = Byte(Claim.Width);
-        break;
-      }
-    }
+    const std::vector<Byte> Data =
+        sxtest::JpegClaiming(JpegCompress(Gradient(8, 8).data(), 8, 8, {}), Claim.Width, Claim.Height);
     EXPECT_GT(Int64(Claim.Width) * Claim.Height, MaxJpegPixels);
     EXPECT_THROW(JpegDecompress(Data), EInvalidGraphic) << Claim.Width << " x " << Claim.Height;
   }
@@ -175,4 +169,72 @@ TEST(JpegCodec, QualityOutsideItsRangeIsRefused) {
   EXPECT_THROW(JpegCompress(Px.data(), 8, 8, {101, false, false}), EInvalidGraphicOperation);
   EXPECT_NO_THROW(JpegCompress(Px.data(), 8, 8, {1, false, false}));
   EXPECT_NO_THROW(JpegCompress(Px.data(), 8, 8, {100, true, true}));
+}
+
+// Asked for a smaller size, the decoder gives exactly that (never more than
+// the picture's own), through the library's scaling and an area average:
+// each pixel the mean of the part of the picture it covers.
+TEST(JpegCodec, DecodesToTheSizeAsked) {
+  const std::vector<std::uint32_t> Px = Gradient(64, 48);
+  const struct {
+    Integer AskW, AskH, W, H;
+    bool Grey, Progressive;
+    const char* Why;
+  } Cases[] = {
+      {64, 48, 64, 48, false, false, "its own size"},
+      {200, 300, 64, 48, false, false, "never larger than itself"},
+      {8, 6, 8, 6, false, false, "an eighth: the library's scaling alone"},
+      {20, 15, 20, 15, false, false, "a half, then averaged"},
+      {33, 10, 33, 10, false, true, "out of proportion, progressive"},
+      {16, 12, 16, 12, true, false, "grey stays grey"},
+      {0, -5, 1, 1, false, false, "at least one pixel"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TDib D =
+        JpegDecompressToFit(JpegCompress(Px.data(), 64, 48, {95, C.Progressive, C.Grey}), C.AskW, C.AskH);
+    ASSERT_EQ(D.Width(), C.W);
+    ASSERT_EQ(D.Height(), C.H);
+    EXPECT_EQ(D.BitCount(), C.Grey ? 8 : 24);
+    // The gradient at the middle of the block each pixel covers.
+    std::vector<std::uint32_t> Want;
+    for (Integer Y = 0; Y < C.H; ++Y)
+      for (Integer X = 0; X < C.W; ++X) {
+        const double Sx = std::clamp((X + 0.5) * 64 / C.W - 0.5, 0.0, 63.0);
+        const double Sy = std::clamp((Y + 0.5) * 48 / C.H - 0.5, 0.0, 47.0);
+        Want.push_back((std::uint32_t(std::lround(Sx * 255 / 63)) << 16) |
+                       (std::uint32_t(std::lround(Sy * 255 / 47)) << 8) | 128u);
+      }
+    EXPECT_LT(MeanError(DibToBgra32(D), C.Grey ? Luma(Want) : Want), 4);
+  }
+}
+
+// A header claiming a huge picture costs the size asked, not the claim: the
+// 232-byte kind of file that claims 8192 x 8192, or a real photo of 108 or
+// 200 megapixels, decodes to a page's picture. Past 2^28 pixels, a size
+// asked beyond MaxJpegPixels, or a progressive picture whose coefficients
+// would take more than MaxJpegWorkingBytes, raise EInvalidGraphic.
+TEST(JpegCodec, AHugeClaimDecodesAtTheSizeAsked) {
+  const struct {
+    unsigned W, H;
+    Integer AskW, AskH;
+    bool Progressive, Decodes;
+  } Cases[] = {
+      {8192, 8192, 96, 96, false, true},      {12000, 9000, 300, 225, false, true},
+      {16320, 12240, 100, 75, false, true},   {8192, 8192, 64, 64, true, true},
+      {20000, 20000, 96, 96, false, false},   {65000, 65000, 96, 96, false, false},
+      {12000, 9000, 12000, 9000, false, false}, {16000, 16000, 96, 96, true, false},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.W) + " x " + std::to_string(C.H) + (C.Progressive ? " progressive" : ""));
+    const std::vector<Byte> Data =
+        sxtest::JpegClaiming(JpegCompress(Gradient(8, 8).data(), 8, 8, {90, C.Progressive, false}), C.W, C.H);
+    if (!C.Decodes) {
+      EXPECT_THROW(JpegDecompressToFit(Data, C.AskW, C.AskH), EInvalidGraphic);
+      continue;
+    }
+    const TDib D = JpegDecompressToFit(Data, C.AskW, C.AskH);
+    EXPECT_EQ(D.Width(), C.AskW);
+    EXPECT_EQ(D.Height(), C.AskH);
+  }
 }
