@@ -168,7 +168,9 @@ private:
     }
     const int Top = Piece.Top - Piece.RowFrom;
     auto Within = [&](int LineTop) { return LineTop >= Piece.RowFrom && LineTop < Piece.RowTo; };
-    for (const TRichCellLayout& Cell : Row.Cells) {
+    const auto [FromCell, ToCell] = Row.CellsAcross(Piece.RowFrom, Piece.RowTo);
+    for (std::size_t C = FromCell; C < ToCell; ++C) {
+      const TRichCellLayout& Cell = Row.Cells[C];
       if (Cell.Bottom <= Piece.RowFrom || Cell.Top >= Piece.RowTo) continue;
       if (Cell.Flow != TRichTextFlow::Horizontal) {
         // A turned cell goes on the page where its band starts.
