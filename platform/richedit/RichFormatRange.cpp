@@ -186,9 +186,10 @@ private:
         if (F.HasShading) Fill(PxRect(F.Left, Top + F.Top, F.Right, Top + F.Bottom), F.Shading);
         DrawBorders(F.Borders, F.Left, Top + F.Top, F.Right, Top + F.Bottom);
       }
-      for (const TRichParaLayout& P : Cell.Paragraphs) {
-        std::size_t First = 0;
-        while (First < P.Lines.size() && !Within(P.Lines[First].Top) && P.Lines[First].Top < Piece.RowFrom) ++First;
+      const auto [FromPara, ToPara] = Cell.ParagraphsAcross(Piece.RowFrom, Piece.RowTo);
+      for (std::size_t K = FromPara; K < ToPara; ++K) {
+        const TRichParaLayout& P = Cell.Paragraphs[K];
+        const std::size_t First = std::size_t(RichFirstLineFrom(P.Lines, Piece.RowFrom) - P.Lines.begin());
         std::size_t Last = First;
         while (Last < P.Lines.size() && Within(P.Lines[Last].Top)) ++Last;
         if (First < Last) DrawLines(P, First, Last, Top);

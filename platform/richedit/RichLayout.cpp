@@ -1179,17 +1179,38 @@ void TRichLayout::IndexCells(TRichRowLayout& Row) {
   Row.Places.assign(std::size_t(Row.LastParagraph - Row.FirstParagraph + 1), {TRichRowLayout::NoPlace, 0});
   int Low = 0;
   for (std::size_t C = 0; C < Row.Cells.size(); ++C) {
-    const TRichCellLayout& Cell = Row.Cells[C];
+    TRichCellLayout& Cell = Row.Cells[C];
     Low = std::max(Low, Cell.Bottom);
-    if (Cell.Flow == TRichTextFlow::Horizontal)
-      for (std::size_t K = 0; K < Cell.Paragraphs.size(); ++K) {
+    if (Cell.Flow == TRichTextFlow::Horizontal) {
+      const std::size_t N = Cell.Paragraphs.size();
+      Cell.ParaReach.assign(N, 0);
+      Cell.ParaTop.assign(N, std::numeric_limits<int>::max());
+      int ParaLow = 0;
+      for (std::size_t K = 0; K < N; ++K) {
         const TRichParaLayout& L = Cell.Paragraphs[K];
-        for (const TRichLine& Line : L.Lines) Low = std::max(Low, Line.Top + std::max(1, Line.Height));
+        for (const TRichLine& Line : L.Lines) ParaLow = std::max(ParaLow, Line.Top + std::max(1, Line.Height));
+        Cell.ParaReach[K] = ParaLow;
+        if (!L.Lines.empty()) Cell.ParaTop[K] = L.Lines.front().Top;
         const Integer At = L.Paragraph - Row.FirstParagraph;
         if (At >= 0 && std::size_t(At) < Row.Places.size()) Row.Places[std::size_t(At)] = {C, K};
       }
+      for (std::size_t K = N; K-- > 1;) Cell.ParaTop[K - 1] = std::min(Cell.ParaTop[K - 1], Cell.ParaTop[K]);
+      Low = std::max(Low, ParaLow);
+    }
     Row.Reach[C] = Low;
   }
+}
+
+std::pair<std::size_t, std::size_t> TRichCellLayout::ParagraphsAcross(int From, int To) const {
+  if (ParaReach.size() != Paragraphs.size() || ParaTop.size() != Paragraphs.size()) return {0, Paragraphs.size()};
+  const std::size_t Lo = std::size_t(std::upper_bound(ParaReach.begin(), ParaReach.end(), From) - ParaReach.begin());
+  const auto Below =
+      std::partition_point(ParaTop.begin() + std::ptrdiff_t(Lo), ParaTop.end(), [&](int T) { return T < To; });
+  return {Lo, std::size_t(Below - ParaTop.begin())};
+}
+
+std::vector<TRichLine>::const_iterator RichFirstLineFrom(const std::vector<TRichLine>& Lines, int Top) {
+  return std::partition_point(Lines.begin(), Lines.end(), [&](const TRichLine& L) { return L.Top < Top; });
 }
 
 std::pair<std::size_t, std::size_t> TRichRowLayout::CellsAcross(int From, int To) const {
@@ -1304,9 +1325,15 @@ std::pair<int, Integer> TRichLayout::CutBelowOversize(const TRichPagePiece& Piec
     for (std::size_t C = FromCell; C < Row.Cells.size() && Row.Cells[C].Top < std::min(Below, Piece.RowTo); ++C) {
       const TRichCellLayout& Cell = Row.Cells[C];
       if (Cell.Flow != TRichTextFlow::Horizontal) continue;
-      for (const TRichParaLayout& L : Cell.Paragraphs)
-        for (const TRichLine& Line : L.Lines)
-          if (Line.Top > RowFrom && Line.Top < Piece.RowTo) F(Line, Paras[std::size_t(L.Paragraph)].FirstCp + Line.Start);
+      const auto [FromPara, ToPara] = Cell.ParagraphsAcross(RowFrom + 1, std::min(Below, Piece.RowTo));
+      // Below rises as the walk finds lines that do not fit.
+      auto Above = [&](int Top) { return Top < std::min(Below, Piece.RowTo); };
+      for (std::size_t K = FromPara; K < ToPara; ++K) {
+        if (K < Cell.ParaTop.size() && !Above(Cell.ParaTop[K])) break;
+        const TRichParaLayout& L = Cell.Paragraphs[K];
+        for (auto Line = RichFirstLineFrom(L.Lines, RowFrom + 1); Line != L.Lines.end() && Above(Line->Top); ++Line)
+          F(*Line, Paras[std::size_t(L.Paragraph)].FirstCp + Line->Start);
+      }
     }
   };
   // The lines below the top must all fit above the cut.
@@ -1455,10 +1482,19 @@ TRichPage TRichLayout::Paginate(Integer CpMin, Integer CpMax, int HeightTwips) {
              C < Row.Cells.size() && Row.Cells[C].Top < FirstOut; ++C) {
           const TRichCellLayout& Cell = Row.Cells[C];
           if (Cell.Flow != TRichTextFlow::Horizontal) continue;
-          for (const TRichParaLayout& L : Cell.Paragraphs)
-            for (const TRichLine& Line : L.Lines)
-              if (Line.Top >= Piece.RowFrom && Line.Top < End && Line.Top + Line.Height > Bottom)
-                FirstOut = std::min(FirstOut, Line.Top);
+          const auto [FromPara, ToPara] = Cell.ParagraphsAcross(Piece.RowFrom, FirstOut);
+          for (std::size_t K = FromPara; K < ToPara; ++K) {
+            // Neither this paragraph nor one after it has a line above FirstOut.
+            if (K < Cell.ParaTop.size() && Cell.ParaTop[K] >= FirstOut) break;
+            // A paragraph's line bottoms rise with its tops: the lines
+            // from RowFrom that pass Bottom are the last ones.
+            const std::vector<TRichLine>& Lines = Cell.Paragraphs[K].Lines;
+            const auto Out = std::max(RichFirstLineFrom(Lines, Piece.RowFrom),
+                                      std::partition_point(Lines.begin(), Lines.end(), [&](const TRichLine& L) {
+                                        return L.Top + L.Height <= Bottom;
+                                      }));
+            if (Out != Lines.end() && Out->Top < End) FirstOut = std::min(FirstOut, Out->Top);
+          }
         }
         // Breaks rise in both top and cp: those that may cut the page are
         // one stretch of them, found by halving.

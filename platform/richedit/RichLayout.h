@@ -230,7 +230,18 @@ struct TRichCellLayout {
   // Left includes the (nested) cell's, line tops count from the row's top.
   std::vector<TRichParaLayout> Paragraphs;
   std::vector<TRichCellFrame> NestedCells;
+  // A page's slice of a cell of many paragraphs finds them without walking
+  // the cell: ParaReach[K] is the lowest point a line of paragraphs 0..K
+  // reaches, ParaTop[K] the highest first line of paragraphs K.. (INT_MAX
+  // past the last with lines); neither decreases. Empty for a turned cell.
+  std::vector<int> ParaReach, ParaTop;
+  // The paragraphs [first, last) that may have lines with tops in [From,
+  // To) (pixels from the row's top).
+  std::pair<std::size_t, std::size_t> ParagraphsAcross(int From, int To) const;
 };
+
+// The first of Lines (tops increasing) whose top lies at or below Top.
+std::vector<TRichLine>::const_iterator RichFirstLineFrom(const std::vector<TRichLine>& Lines, int Top);
 struct TRichRowLayout {
   Integer Row = 0;
   Integer FirstParagraph = 0, LastParagraph = 0;  // inclusive
