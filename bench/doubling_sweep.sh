@@ -6,14 +6,15 @@
 # grows in proportion to its input shows about 2 per doubling; 4 is a
 # square. The families are the shapes that once grew faster than their
 # input (TABs, table rows, words switching charset, pictures in a folder,
-# a paragraph of words each in another look, one unbroken Arabic word)
-# beside plain prose for comparison. jpeg_claims holds N one-inch JPEG
-# pictures of 232 bytes whose headers each claim 8192 x 8192 pixels: its
-# time and peak follow the pictures' size on the page (twenty within 1 GB
-# and a few seconds), not the 256 MB each claims.
+# a paragraph of words each in another look, one unbroken Arabic word, one
+# table row of many narrow cells) beside plain prose for comparison.
+# jpeg_claims holds N one-inch JPEG pictures of 232 bytes whose headers
+# each claim 8192 x 8192 pixels: its time and peak follow the pictures'
+# size on the page (twenty within 1 GB and a few seconds), not the 256 MB
+# each claims.
 #   bench/doubling_sweep.sh BUILD_DIR [FAMILY...]
 # FAMILIES: prose tabs_in_line tab_each_line rows bidi_words pictures
-# styled_runs long_word jpeg_claims. styled_runs goes through the editor's
+# styled_runs long_word row_cells jpeg_claims. styled_runs goes through the editor's
 # import to RTF by default; FORMAT=html takes the HTML road, FORMAT=pdf the
 # batch's, and ROAD=rich FORMAT=pdf the rich edit reading the file itself.
 # STEPS=5 sizes (default 4); ROAD=batch or rich (the rich-edit road, RTF
@@ -22,7 +23,7 @@
 set -eu
 BUILD=${1:-build-release}
 shift || true
-FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures styled_runs long_word jpeg_claims}
+FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures styled_runs long_word row_cells jpeg_claims}
 HARNESS="$BUILD/tests/tools/convert-harness"
 [ -x "$HARNESS" ] || { echo "no $HARNESS: build first" >&2; exit 1; }
 STEPS=${STEPS:-4}
@@ -71,6 +72,11 @@ elif fam == "long_word":
     word = "".join(r"\u%d?" % letters[i % 5] for i in range(n))
     data = (r"{\rtf1\ansi\deff0{\fonttbl{\f0\fnil\fcharset178 Arial;}}\pard\rtlpar\f0 {\rtlch " + word +
             r"}\par }").encode("latin-1")
+elif fam == "row_cells":
+    # One row of one-letter cells five twips wide: it wraps into bands and
+    # runs over pages on the rich-edit road.
+    data = rtf(r"\trowd" + "".join(r"\cellx%d" % (5 * (j + 1)) for j in range(n)) + r"\pard\intbl " +
+               r"c\cell " * n + r"\row\pard\par ")
 else: sys.exit("unknown family " + fam)
 open(out, "wb").write(data)
 PY
@@ -82,7 +88,7 @@ base() {
     tab_each_line) echo "10000 rtf rtf batch" ;; rows) echo "2000 pdf rtf batch" ;;
     bidi_words) echo "4000 svg txt batch" ;; pictures) echo "1600 svg rtf rich" ;;
     styled_runs) echo "1250 rtf rtf batch" ;; long_word) echo "4000 pdf rtf batch" ;;
-    jpeg_claims) echo "5 pdf rtf rich" ;;
+    row_cells) echo "32000 pdf rtf rich" ;; jpeg_claims) echo "5 pdf rtf rich" ;;
     *) echo "unknown family $1" >&2; exit 2 ;;
   esac
 }

@@ -1,6 +1,6 @@
 // Rich-edit layout and range formatting: laying out a megabyte of ordinary
-// text, and formatting a 100-page document into one metafile per page as
-// the export engines do.
+// text, and formatting a 100-page document and one table row of many cells
+// into one metafile per page as the export engines do.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -125,32 +125,50 @@ void BM_LoadAndLayoutOneMegabyteRtf(benchmark::State& State) {
 BENCHMARK(BM_LoadAndLayoutOneMegabyteRtf)->Unit(benchmark::kMillisecond);
 
 // The export engine's loop: one metafile per page, rendered from the start
-// position the previous page returned, 100 pages.
+// position the previous page returned; answers the pages.
+int FormatIntoMetafiles(const TRichDocument& Doc) {
+  TRichFormatRange Fr;
+  FORMATRANGE R;
+  R.chrg = {0, -1};
+  const TRect Rect{375, 375, 9000, 12000};
+  LONG Start = 0;
+  int Pages = 0;
+  const LONG Last = Doc.TextLength() - 1;
+  while (true) {
+    HDC Dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
+    R.hdc = R.hdcTarget = Dc;
+    R.rc = R.rcPage = Rect;
+    R.chrg.cpMin = Start;
+    const LONG Next = LONG(Fr.Format(Doc, u"Arial", true, &R));
+    DeleteEnhMetaFile(CloseEnhMetaFile(Dc));
+    ++Pages;
+    if (Next >= Last || Next <= Start) break;
+    Start = Next;
+  }
+  Fr.Format(Doc, u"Arial", false, nullptr);
+  return Pages;
+}
+
+// 100 pages of prose.
 void BM_FormatHundredPagesIntoMetafiles(benchmark::State& State) {
   const TRichDocument Doc = Prose(100 * 3300);
-  for (auto _ : State) {
-    TRichFormatRange Fr;
-    FORMATRANGE R;
-    R.chrg = {0, -1};
-    const TRect Rect{375, 375, 9000, 12000};
-    LONG Start = 0;
-    int Pages = 0;
-    const LONG Last = Doc.TextLength() - 1;
-    while (true) {
-      HDC Dc = CreateEnhMetaFileW(nullptr, nullptr, nullptr, nullptr);
-      R.hdc = R.hdcTarget = Dc;
-      R.rc = R.rcPage = Rect;
-      R.chrg.cpMin = Start;
-      const LONG Next = LONG(Fr.Format(Doc, u"Arial", true, &R));
-      DeleteEnhMetaFile(CloseEnhMetaFile(Dc));
-      ++Pages;
-      if (Next >= Last) break;
-      Start = Next;
-    }
-    Fr.Format(Doc, u"Arial", false, nullptr);
-    State.counters["pages"] = Pages;
-  }
+  for (auto _ : State) State.counters["pages"] = FormatIntoMetafiles(Doc);
 }
 BENCHMARK(BM_FormatHundredPagesIntoMetafiles)->Unit(benchmark::kMillisecond);
+
+// One table row of N one-letter cells five twips wide: cells that pass the
+// right edge wrap into bands, the row runs over pages, and each page's
+// slice must find its cells without walking the row (time per doubling
+// about 2).
+void BM_FormatOneRowOfManyCells(benchmark::State& State) {
+  const int N = int(State.range(0));
+  std::string Rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}}\\trowd";
+  for (int J = 1; J <= N; ++J) Rtf += "\\cellx" + std::to_string(5 * J);
+  Rtf += "\\pard\\intbl ";
+  for (int J = 0; J < N; ++J) Rtf += "c\\cell ";
+  const TRichDocument Doc = RtfRead(Rtf + "\\row\\pard\\par}");
+  for (auto _ : State) State.counters["pages"] = FormatIntoMetafiles(Doc);
+}
+BENCHMARK(BM_FormatOneRowOfManyCells)->RangeMultiplier(2)->Range(16000, 256000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

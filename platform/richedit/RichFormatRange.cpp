@@ -191,7 +191,9 @@ private:
     }
     const int Top = Piece.Top - Piece.RowFrom;
     auto Within = [&](int LineTop) { return LineTop >= Piece.RowFrom && LineTop < Piece.RowTo; };
-    for (const TRichCellLayout& Cell : Row.Cells) {
+    const auto [FromCell, ToCell] = Row.CellsAcross(Piece.RowFrom, Piece.RowTo);
+    for (std::size_t C = FromCell; C < ToCell; ++C) {
+      const TRichCellLayout& Cell = Row.Cells[C];
       if (Cell.Bottom <= Piece.RowFrom || Cell.Top >= Piece.RowTo) continue;
       if (Cell.Flow != TRichTextFlow::Horizontal) {
         // A turned cell goes on the page where its band starts.
@@ -207,9 +209,10 @@ private:
         if (F.HasShading) Fill(PxRect(F.Left, Top + F.Top, F.Right, Top + F.Bottom), F.Shading);
         DrawBorders(F.Borders, F.Left, Top + F.Top, F.Right, Top + F.Bottom);
       }
-      for (const TRichParaLayout& P : Cell.Paragraphs) {
-        std::size_t First = 0;
-        while (First < P.Lines.size() && !Within(P.Lines[First].Top) && P.Lines[First].Top < Piece.RowFrom) ++First;
+      const auto [FromPara, ToPara] = Cell.ParagraphsAcross(Piece.RowFrom, Piece.RowTo);
+      for (std::size_t K = FromPara; K < ToPara; ++K) {
+        const TRichParaLayout& P = Cell.Paragraphs[K];
+        const std::size_t First = std::size_t(RichFirstLineFrom(P.Lines, Piece.RowFrom) - P.Lines.begin());
         std::size_t Last = First;
         while (Last < P.Lines.size() && Within(P.Lines[Last].Top)) ++Last;
         if (First < Last) DrawLines(P, First, Last, Top);

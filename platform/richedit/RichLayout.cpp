@@ -947,25 +947,33 @@ const TRichParaLayout& TRichLayout::Paragraph(Integer Index) {
 }
 
 const TRichParaLayout& TRichLayout::Continuation(Integer Index, Integer Offset) {
-  if (!FContinuation || FContinuation->Paragraph != Index || FContinuationOffset != Offset ||
-      FContinuation->Partial) {
-    FContinuation = std::make_unique<TRichParaLayout>(Wrap(Index, Offset, 0, FWidthPx));
-    FContinuationOffset = Offset;
-    FContinuationRoom = -1;
-  }
-  return *FContinuation;
+  return WindowFrom(Index, Offset, -1);
 }
 
 const TRichParaLayout& TRichLayout::Window(Integer Index, Integer Offset, int Room) {
-  // A window wrapped for at least this much room (or to the end) serves.
-  if (!FContinuation || FContinuation->Paragraph != Index || FContinuationOffset != Offset ||
-      (FContinuation->Partial && FContinuationRoom < Room)) {
-    FContinuation.reset();   // first, so that the old and the new never coexist
-    FContinuation = std::make_unique<TRichParaLayout>(Wrap(Index, Offset, 0, FWidthPx, Room));
-    FContinuationOffset = Offset;
-    FContinuationRoom = Room;
-  }
-  return *FContinuation;
+  return WindowFrom(Index, Offset, std::max(0, Room));
+}
+
+const TRichParaLayout& TRichLayout::WindowFrom(Integer Index, Integer Offset, int Room) {
+  // A window wrapped to the end serves any room; one cut short serves as
+  // much room as it was wrapped for.
+  auto Serves = [&](const TWindow& W) {
+    return W.Layout->Paragraph == Index && W.Offset == Offset &&
+           (!W.Layout->Partial || (Room >= 0 && W.Room >= Room));
+  };
+  for (const TWindow& W : FWindows)
+    if (Serves(W)) return *W.Layout;
+  for (TWindow& W : FEarlierWindows)
+    if (W.Layout && Serves(W)) {
+      FWindows.push_back(std::move(W));
+      return *FWindows.back().Layout;
+    }
+  TWindow W;
+  W.Layout = std::make_unique<TRichParaLayout>(Wrap(Index, Offset, 0, FWidthPx, Room));
+  W.Offset = Offset;
+  W.Room = Room;
+  FWindows.push_back(std::move(W));
+  return *FWindows.back().Layout;
 }
 
 namespace {
@@ -1026,8 +1034,14 @@ int RowHeight(const std::vector<int>& CellHeights, Integer Rule, int RulePx) {
 const TRichRowLayout& TRichLayout::RowOf(Integer Paragraph) {
   const auto& Paras = FDoc.Paragraphs();
   const Integer RowIndex = Paras.at(std::size_t(Paragraph)).Row;
+  // Pages of one row ask for it again and again: the last one answers
+  // without a walk back to its first paragraph.
+  if (FLastRow < FRows.size() && FRows[FLastRow] && FRows[FLastRow]->FirstParagraph <= Paragraph &&
+      Paragraph <= FRows[FLastRow]->LastParagraph)
+    return *FRows[FLastRow];
   Integer First = Paragraph;
   while (First > 0 && Paras[std::size_t(First - 1)].Row == RowIndex) --First;
+  FLastRow = std::size_t(First);
   auto& Slot = FRows[std::size_t(First)];
   if (Slot) return *Slot;
   Integer Last = Paragraph;
@@ -1121,24 +1135,25 @@ const TRichRowLayout& TRichLayout::RowOf(Integer Paragraph) {
   }
   // Bands stack; each is as tall as its tallest cell and the row's rule.
   const int RulePx = TwipsToPxY(R.Height < 0 ? -(long long)R.Height : R.Height);
+  // Cells stand in band order: each band is a run of them.
   int Top = 0;
-  for (int B = 0; B <= Band; ++B) {
+  for (std::size_t From = 0, To = 0; From < Row->Cells.size(); From = To) {
+    while (To < Row->Cells.size() && BandOf[To] == BandOf[From]) ++To;
     std::vector<int> Heights;
     std::size_t Driver = Row->Cells.size();
-    for (std::size_t C = 0; C < Row->Cells.size(); ++C)
-      if (BandOf[C] == B && Row->Cells[C].Flow == TRichTextFlow::Horizontal) {
+    for (std::size_t C = From; C < To; ++C)
+      if (Row->Cells[C].Flow == TRichTextFlow::Horizontal) {
         Heights.push_back(CellHeights[C]);
         if (Driver == Row->Cells.size() || CellHeights[C] > CellHeights[Driver]) Driver = C;
       }
     // Turned cells: their lines run along the band's height, which they
     // stretch up to their text's length (at most the rectangle's width).
     const int Upright = RowHeight(Heights, R.Height, RulePx);
-    for (std::size_t C = 0; C < Row->Cells.size(); ++C)
-      if (BandOf[C] == B && Row->Cells[C].Flow != TRichTextFlow::Horizontal)
+    for (std::size_t C = From; C < To; ++C)
+      if (Row->Cells[C].Flow != TRichTextFlow::Horizontal)
         Heights.push_back(TurnedCell(Row->Cells[C], CellParagraphs[C], Gap, Upright));
     const int Height = RowHeight(Heights, R.Height, RulePx);
-    for (std::size_t C = 0; C < Row->Cells.size(); ++C) {
-      if (BandOf[C] != B) continue;
+    for (std::size_t C = From; C < To; ++C) {
       TRichCellLayout& Cell = Row->Cells[C];
       Cell.Top = Top;
       Cell.Bottom = Top + Height;
@@ -1154,8 +1169,56 @@ const TRichRowLayout& TRichLayout::RowOf(Integer Paragraph) {
     Top += Height;
   }
   Row->Height = Top;
+  IndexCells(*Row);
   Slot = std::move(Row);
   return *Slot;
+}
+
+void TRichLayout::IndexCells(TRichRowLayout& Row) {
+  Row.Reach.assign(Row.Cells.size(), 0);
+  Row.Places.assign(std::size_t(Row.LastParagraph - Row.FirstParagraph + 1), {TRichRowLayout::NoPlace, 0});
+  int Low = 0;
+  for (std::size_t C = 0; C < Row.Cells.size(); ++C) {
+    TRichCellLayout& Cell = Row.Cells[C];
+    Low = std::max(Low, Cell.Bottom);
+    if (Cell.Flow == TRichTextFlow::Horizontal) {
+      const std::size_t N = Cell.Paragraphs.size();
+      Cell.ParaReach.assign(N, 0);
+      Cell.ParaTop.assign(N, std::numeric_limits<int>::max());
+      int ParaLow = 0;
+      for (std::size_t K = 0; K < N; ++K) {
+        const TRichParaLayout& L = Cell.Paragraphs[K];
+        for (const TRichLine& Line : L.Lines) ParaLow = std::max(ParaLow, Line.Top + std::max(1, Line.Height));
+        Cell.ParaReach[K] = ParaLow;
+        if (!L.Lines.empty()) Cell.ParaTop[K] = L.Lines.front().Top;
+        const Integer At = L.Paragraph - Row.FirstParagraph;
+        if (At >= 0 && std::size_t(At) < Row.Places.size()) Row.Places[std::size_t(At)] = {C, K};
+      }
+      for (std::size_t K = N; K-- > 1;) Cell.ParaTop[K - 1] = std::min(Cell.ParaTop[K - 1], Cell.ParaTop[K]);
+      Low = std::max(Low, ParaLow);
+    }
+    Row.Reach[C] = Low;
+  }
+}
+
+std::pair<std::size_t, std::size_t> TRichCellLayout::ParagraphsAcross(int From, int To) const {
+  if (ParaReach.size() != Paragraphs.size() || ParaTop.size() != Paragraphs.size()) return {0, Paragraphs.size()};
+  const std::size_t Lo = std::size_t(std::upper_bound(ParaReach.begin(), ParaReach.end(), From) - ParaReach.begin());
+  const auto Below =
+      std::partition_point(ParaTop.begin() + std::ptrdiff_t(Lo), ParaTop.end(), [&](int T) { return T < To; });
+  return {Lo, std::size_t(Below - ParaTop.begin())};
+}
+
+std::vector<TRichLine>::const_iterator RichFirstLineFrom(const std::vector<TRichLine>& Lines, int Top) {
+  return std::partition_point(Lines.begin(), Lines.end(), [&](const TRichLine& L) { return L.Top < Top; });
+}
+
+std::pair<std::size_t, std::size_t> TRichRowLayout::CellsAcross(int From, int To) const {
+  if (Reach.size() != Cells.size()) return {0, Cells.size()};
+  const std::size_t Lo = std::size_t(std::upper_bound(Reach.begin(), Reach.end(), From) - Reach.begin());
+  const auto Below = std::partition_point(Cells.begin() + std::ptrdiff_t(Lo), Cells.end(),
+                                          [&](const TRichCellLayout& C) { return C.Top < To; });
+  return {Lo, std::size_t(Below - Cells.begin())};
 }
 
 int TRichLayout::TurnedCell(TRichCellLayout& Cell, const std::vector<Integer>& Paragraphs, int Gap, int Upright) {
@@ -1224,17 +1287,16 @@ namespace {
 // The line of the row's horizontal cells that holds Cp, and the first cp of
 // its paragraph; null when no line holds it.
 const TRichLine* RowLineAt(const TRichDocument& Doc, const TRichRowLayout& Row, Integer Cp, Integer& FirstCp) {
-  const auto& Paras = Doc.Paragraphs();
-  for (const TRichCellLayout& Cell : Row.Cells)
-    for (const TRichParaLayout& L : Cell.Paragraphs) {
-      if (Cell.Flow != TRichTextFlow::Horizontal) break;
-      const TRichParagraph& Para = Paras[std::size_t(L.Paragraph)];
-      if (Cp < Para.FirstCp || Cp >= Para.FirstCp + Integer(Para.Text.size())) continue;
-      FirstCp = Para.FirstCp;
-      for (const TRichLine& Line : L.Lines)
-        if (Cp - Para.FirstCp < Line.End) return &Line;
-    }
-  return nullptr;
+  if (Cp < Row.FirstCp || Cp >= Row.EndCp) return nullptr;
+  const Integer At = Doc.ParagraphAt(Cp) - Row.FirstParagraph;
+  if (At < 0 || std::size_t(At) >= Row.Places.size()) return nullptr;
+  const auto [C, K] = Row.Places[std::size_t(At)];
+  if (C == TRichRowLayout::NoPlace) return nullptr;
+  const TRichParaLayout& L = Row.Cells[C].Paragraphs[K];
+  FirstCp = Doc.Paragraphs()[std::size_t(L.Paragraph)].FirstCp;
+  const auto Line = std::upper_bound(L.Lines.begin(), L.Lines.end(), Cp - FirstCp,
+                                     [](Integer Offset, const TRichLine& Ln) { return Offset < Ln.End; });
+  return Line == L.Lines.end() ? nullptr : &*Line;
 }
 
 }  // namespace
@@ -1256,21 +1318,32 @@ std::pair<int, Integer> TRichLayout::CutBelowOversize(const TRichPagePiece& Piec
   const auto& Paras = FDoc.Paragraphs();
   const TRichRowLayout& Row = *Piece.Row;
   const int RowFrom = Piece.RowFrom;
-  auto EachLine = [&](auto&& F) {
-    for (const TRichCellLayout& Cell : Row.Cells) {
+  // Cells stand in band order and a line never stands above its cell: the
+  // walk ends at the first cell that starts at or below Below.
+  const std::size_t FromCell = Row.CellsAcross(RowFrom, Piece.RowTo).first;
+  auto EachLine = [&](const int& Below, auto&& F) {
+    for (std::size_t C = FromCell; C < Row.Cells.size() && Row.Cells[C].Top < std::min(Below, Piece.RowTo); ++C) {
+      const TRichCellLayout& Cell = Row.Cells[C];
       if (Cell.Flow != TRichTextFlow::Horizontal) continue;
-      for (const TRichParaLayout& L : Cell.Paragraphs)
-        for (const TRichLine& Line : L.Lines)
-          if (Line.Top > RowFrom && Line.Top < Piece.RowTo) F(Line, Paras[std::size_t(L.Paragraph)].FirstCp + Line.Start);
+      const auto [FromPara, ToPara] = Cell.ParagraphsAcross(RowFrom + 1, std::min(Below, Piece.RowTo));
+      // Below rises as the walk finds lines that do not fit.
+      auto Above = [&](int Top) { return Top < std::min(Below, Piece.RowTo); };
+      for (std::size_t K = FromPara; K < ToPara; ++K) {
+        if (K < Cell.ParaTop.size() && !Above(Cell.ParaTop[K])) break;
+        const TRichParaLayout& L = Cell.Paragraphs[K];
+        for (auto Line = RichFirstLineFrom(L.Lines, RowFrom + 1); Line != L.Lines.end() && Above(Line->Top); ++Line)
+          F(*Line, Paras[std::size_t(L.Paragraph)].FirstCp + Line->Start);
+      }
     }
   };
   // The lines below the top must all fit above the cut.
   int FirstOut = std::numeric_limits<int>::max();
-  EachLine([&](const TRichLine& Line, Integer) {
+  EachLine(FirstOut, [&](const TRichLine& Line, Integer) {
     if (Line.Top + Line.Height > Bottom) FirstOut = std::min(FirstOut, Line.Top);
   });
   std::pair<int, Integer> Cut{-1, 0};
-  EachLine([&](const TRichLine& Line, Integer Start) {
+  const int Through = FirstOut == std::numeric_limits<int>::max() ? FirstOut : FirstOut + 1;
+  EachLine(Through, [&](const TRichLine& Line, Integer Start) {
     if (Line.Top <= FirstOut && Start > Cp && Start < EndCp && Line.Top > Cut.first)
       Cut = {Line.Top, Start};
   });
@@ -1323,24 +1396,26 @@ constexpr std::size_t LongParagraph = 16384;
 }  // namespace
 
 void TRichLayout::ReleaseBefore(std::size_t Paragraph) {
+  // Paging back: what lies from here on may fill again.
   if (Paragraph <= FReleasedTo) {
-    FReleasedTo = Paragraph;   // paging back: what lies from here on may fill again
+    FReleasedTo = Paragraph;
+  } else {
+    for (std::size_t I = FReleasedTo; I < Paragraph; ++I) FParas[I].reset();
+    FReleasedTo = Paragraph;
+  }
+  if (Paragraph <= FRowsReleasedTo) {
+    FRowsReleasedTo = Paragraph;
     return;
   }
-  std::size_t Kept = Paragraph;
-  for (std::size_t I = FReleasedTo; I < Paragraph; ++I) {
-    FParas[I].reset();
-    // A row is kept under its first paragraph; one that reaches Paragraph
-    // stays, and the next release looks at it again.
+  // A row is kept under its first paragraph; one that reaches Paragraph
+  // stays, and the next release starts at it.
+  std::size_t I = FRowsReleasedTo;
+  for (; I < Paragraph; ++I) {
     if (!FRows[I]) continue;
-    if (std::size_t(FRows[I]->LastParagraph) < Paragraph) FRows[I].reset();
-    else Kept = std::min(Kept, I);
+    if (std::size_t(FRows[I]->LastParagraph) >= Paragraph) break;
+    FRows[I].reset();
   }
-  if (FContinuation && std::size_t(FContinuation->Paragraph) < Paragraph) {
-    FContinuation.reset();
-    FContinuationOffset = -1;
-  }
-  FReleasedTo = Kept;
+  FRowsReleasedTo = I;
 }
 
 TRichPage TRichLayout::Paginate(Integer CpMin, Integer CpMax, int HeightTwips) {
@@ -1359,6 +1434,10 @@ TRichPage TRichLayout::Paginate(Integer CpMin, Integer CpMax, int HeightTwips) {
   int Y = 0;
   std::size_t P = std::size_t(FDoc.ParagraphAt(Cp));
   ReleaseBefore(P);
+  // The last page's windows may serve this one; those that do not go once
+  // it is laid out.
+  FEarlierWindows = std::move(FWindows);
+  FWindows.clear();
   bool Full = false;
   while (Cp < Limit && P < Paras.size() && !Full) {
     const TRichParagraph& Para = Paras[P];
@@ -1395,21 +1474,50 @@ TRichPage TRichLayout::Paginate(Integer CpMin, Integer CpMax, int HeightTwips) {
         // that does not fit, so that the page ends at a cp that names the
         // cut and the next page starts there.
         const int Bottom = Piece.RowFrom + Room;
+        // Cells stand in band order and a line never stands above its
+        // cell: none from the first cell that starts at FirstOut or below
+        // can lower it.
         int FirstOut = End;
-        for (const TRichCellLayout& Cell : Row.Cells)
-          for (const TRichParaLayout& L : Cell.Paragraphs)
-            if (Cell.Flow == TRichTextFlow::Horizontal)
-            for (const TRichLine& Line : L.Lines)
-              if (Line.Top >= Piece.RowFrom && Line.Top < End && Line.Top + Line.Height > Bottom)
-                FirstOut = std::min(FirstOut, Line.Top);
+        for (std::size_t C = Row.CellsAcross(Piece.RowFrom, End).first;
+             C < Row.Cells.size() && Row.Cells[C].Top < FirstOut; ++C) {
+          const TRichCellLayout& Cell = Row.Cells[C];
+          if (Cell.Flow != TRichTextFlow::Horizontal) continue;
+          const auto [FromPara, ToPara] = Cell.ParagraphsAcross(Piece.RowFrom, FirstOut);
+          for (std::size_t K = FromPara; K < ToPara; ++K) {
+            // Neither this paragraph nor one after it has a line above FirstOut.
+            if (K < Cell.ParaTop.size() && Cell.ParaTop[K] >= FirstOut) break;
+            // A paragraph's line bottoms rise with its tops: the lines
+            // from RowFrom that pass Bottom are the last ones.
+            const std::vector<TRichLine>& Lines = Cell.Paragraphs[K].Lines;
+            const auto Out = std::max(RichFirstLineFrom(Lines, Piece.RowFrom),
+                                      std::partition_point(Lines.begin(), Lines.end(), [&](const TRichLine& L) {
+                                        return L.Top + L.Height <= Bottom;
+                                      }));
+            if (Out != Lines.end() && Out->Top < End) FirstOut = std::min(FirstOut, Out->Top);
+          }
+        }
+        // Breaks rise in both top and cp: those that may cut the page are
+        // one stretch of them, found by halving.
+        const auto& Breaks = Row.Breaks;
+        auto TopBelow = [&](int Top) {   // the first break lower than Top
+          return std::upper_bound(Breaks.begin(), Breaks.end(), Top, [](int T, const auto& B) { return T < B.first; });
+        };
+        auto CpAfter = [&](Integer At) {   // the first break after At
+          return std::upper_bound(Breaks.begin(), Breaks.end(), At,
+                                  [](Integer C, const auto& B) { return C < B.second; });
+        };
         Integer CutCp = EndCp;
         if (FirstOut < End) {
           int Cut = -1;
-          for (const auto& [Top, BreakCp] : Row.Breaks)
-            if (Top > Piece.RowFrom && Top <= FirstOut && BreakCp > Cp && BreakCp < EndCp) {
+          // The last break at or above FirstOut, before EndCp.
+          const auto Past = std::min(TopBelow(FirstOut), CpAfter(EndCp - 1));
+          if (Past != Breaks.begin()) {
+            const auto& [Top, BreakCp] = *(Past - 1);
+            if (Top > Piece.RowFrom && BreakCp > Cp) {
               Cut = Top;
               CutCp = BreakCp;
             }
+          }
           if (Cut < 0) {
             // Not even one line fits: on a page of its own what starts at
             // the top is drawn clipped, and the page ends where the lines
@@ -1420,12 +1528,12 @@ TRichPage TRichLayout::Paginate(Integer CpMin, Integer CpMax, int HeightTwips) {
             std::tie(Cut, CutCp) = CutBelowOversize(Piece, Bottom, Cp, EndCp);
             if (Cut < 0) {
               CutCp = EndCp;
-              for (const auto& [Top, BreakCp] : Row.Breaks)
-                if (Top > Piece.RowFrom && BreakCp > Cp && BreakCp < EndCp) {
-                  Cut = Top;
-                  CutCp = BreakCp;
-                  break;
-                }
+              // The first break below RowFrom after Cp.
+              if (const auto Next = std::max(TopBelow(Piece.RowFrom), CpAfter(Cp));
+                  Next != Breaks.end() && Next->second < EndCp) {
+                Cut = Next->first;
+                CutCp = Next->second;
+              }
             }
           }
           if (Cut >= 0) Piece.RowTo = Cut;
@@ -1507,6 +1615,7 @@ TRichPage TRichLayout::Paginate(Integer CpMin, Integer CpMax, int HeightTwips) {
     if (Paras[Q].FirstCp != Cp || Paras[Q].Row >= 0 || !FDoc.ParagraphHidden(Integer(Q))) break;
     Cp = Q + 1 < Paras.size() ? Paras[Q + 1].FirstCp : Len;
   }
+  FEarlierWindows.clear();
   Page.CpEnd = std::min(std::max(Cp, CpMin), Limit);
   Page.Height = std::min(Y, Avail);
   Page.Avail = Avail;

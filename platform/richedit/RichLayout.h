@@ -230,7 +230,18 @@ struct TRichCellLayout {
   // Left includes the (nested) cell's, line tops count from the row's top.
   std::vector<TRichParaLayout> Paragraphs;
   std::vector<TRichCellFrame> NestedCells;
+  // A page's slice of a cell of many paragraphs finds them without walking
+  // the cell: ParaReach[K] is the lowest point a line of paragraphs 0..K
+  // reaches, ParaTop[K] the highest first line of paragraphs K.. (INT_MAX
+  // past the last with lines); neither decreases. Empty for a turned cell.
+  std::vector<int> ParaReach, ParaTop;
+  // The paragraphs [first, last) that may have lines with tops in [From,
+  // To) (pixels from the row's top).
+  std::pair<std::size_t, std::size_t> ParagraphsAcross(int From, int To) const;
 };
+
+// The first of Lines (tops increasing) whose top lies at or below Top.
+std::vector<TRichLine>::const_iterator RichFirstLineFrom(const std::vector<TRichLine>& Lines, int Top);
 struct TRichRowLayout {
   Integer Row = 0;
   Integer FirstParagraph = 0, LastParagraph = 0;  // inclusive
@@ -245,6 +256,21 @@ struct TRichRowLayout {
   // another cell's line, which names its top the same way.
   std::vector<std::pair<int, Integer>> Breaks;
   Integer FirstCp = 0, EndCp = 0;   // the row's cps: [FirstCp, EndCp)
+  // A page's slice of a row of many cells finds its cells without walking
+  // the row. Cells stand in band order, so their tops never decrease; Reach
+  // holds, for each cell, the lowest point that it or any cell before it
+  // reaches (a band's bottom, or a line's below it in a row of exact
+  // height), which never decreases either.
+  std::vector<int> Reach;
+  // Where each paragraph of the row (from FirstParagraph) was laid out: its
+  // cell and its index in the cell's Paragraphs; NoPlace for the paragraphs
+  // of turned cells, whose lines run across the row.
+  static constexpr std::size_t NoPlace = std::size_t(-1);
+  std::vector<std::pair<std::size_t, std::size_t>> Places;
+  // The cells [first, last) whose bands or lines may reach into the row's
+  // stretch [From, To) (pixels from the row's top): every other cell lies
+  // wholly above From or starts at To or below.
+  std::pair<std::size_t, std::size_t> CellsAcross(int From, int To) const;
 };
 
 // What fits on one page from a start position.
@@ -356,6 +382,8 @@ private:
   // Frees the cached layouts of paragraphs before Paragraph and of rows
   // that end before it.
   void ReleaseBefore(std::size_t Paragraph);
+  // Fills the row's Reach and Places once its cells are laid out.
+  static void IndexCells(TRichRowLayout& Row);
 
   const TRichDocument& FDoc;
   TRichLayoutParams FParams;
@@ -363,10 +391,28 @@ private:
   int FWidthPx;
   std::vector<std::unique_ptr<TRichParaLayout>> FParas;
   std::vector<std::unique_ptr<TRichRowLayout>> FRows;   // by first paragraph
-  std::unique_ptr<TRichParaLayout> FContinuation;        // the last mid-paragraph start
-  Integer FContinuationOffset = -1;
-  int FContinuationRoom = -1;   // the Window's room; -1: wrapped to the paragraph's end
-  std::size_t FReleasedTo = 0;   // no layout is cached below this paragraph (from Paginate's view)
+  // A paragraph wrapped from a mid-paragraph start, or a window of a long
+  // one; Room is the window's room, -1 when wrapped to the paragraph's end.
+  struct TWindow {
+    std::unique_ptr<TRichParaLayout> Layout;
+    Integer Offset = 0;
+    int Room = -1;
+  };
+  // A window from Offset that serves Room (-1: to the paragraph's end):
+  // one the page being laid out already holds, one the page before held,
+  // or a new one. It stays until the next Paginate.
+  const TRichParaLayout& WindowFrom(Integer Index, Integer Offset, int Room);
+  // The windows the page being laid out (or the last one laid out) draws
+  // from: a page may hold the end of one long paragraph and the start of
+  // the next, so each keeps its own until the page is done with.
+  std::vector<TWindow> FWindows;
+  std::vector<TWindow> FEarlierWindows;   // the page before's, while a page is laid out
+  std::size_t FReleasedTo = 0;   // no paragraph layout is cached below this paragraph (from Paginate's view)
+  // No row layout is cached under a paragraph below this one: a row that
+  // reaches the page being laid out stops it there, so that paging through
+  // a row of many paragraphs does not walk them again for each page.
+  std::size_t FRowsReleasedTo = 0;
+  std::size_t FLastRow = 0;       // the first paragraph of the row RowOf gave last
   // BidiLevels' last answer: a long paragraph is wrapped a page at a time.
   Integer FBidiParagraph = -1;
   bool FBidiNeeded = false;

@@ -259,6 +259,42 @@ TEST(RichPages, CellsPastTheRightEdgeWrapIntoBandsBelow) {
   }
 }
 
+// Paragraphs that are each one word longer than a page, so that a page
+// holds the end of one and the start of the next (those past the length
+// from which a paragraph is wrapped a page at a time, and those short of
+// it), and such words between short paragraphs and a table: every letter
+// is drawn inside a page once, in order.
+TEST(RichPages, WordsLongerThanAPageKeepEveryLetter) {
+  struct TCase {
+    int Paragraphs, Letters;
+    const char* Between;   // RTF after each long word
+  } const Cases[] = {
+      {2, 20000, "\\par "},
+      {10, 17000, "\\par "},
+      {100, 5000, "\\par "},
+      {3, 17000, "\\par a few short words\\par "},
+      {2, 17000, "\\par \\trowd\\cellx3000\\cellx6000 \\pard\\intbl x\\cell y\\cell \\row \\pard "},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.Paragraphs) + " words of " + std::to_string(C.Letters) + " letters, then " + C.Between);
+    std::string Rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+    for (int P = 0; P < C.Paragraphs; ++P) {
+      std::string Word(std::size_t(C.Letters), ' ');
+      for (int I = 0; I < C.Letters; ++I) Word[std::size_t(I)] = char('a' + (P + I) % 26);
+      Rtf += Word + C.Between;
+    }
+    const TRichDocument Doc = RtfRead(Rtf + "}");
+    std::string Want, Got;
+    for (const auto& W : SplitWords(Doc.PlainText())) Want += W;
+    for (const auto& Page : DrawPages(Doc)) {
+      for (const auto& W : Page.Words) Got += W;
+      EXPECT_TRUE(Page.Outside.empty()) << "drawn outside the rectangle: " << Page.Outside.front();
+    }
+    EXPECT_EQ(Got.size(), Want.size());
+    EXPECT_TRUE(Got == Want) << "the letters drawn differ from the document's";
+  }
+}
+
 TEST(RichPages, ShapePicturesAreDrawnOnceWhereTheShapeIs) {
   const TRichDocument Doc = RtfRead(Fixture("richedit_shape_pictures.rtf"));
   // The shape's picture (pib) and the \shppict one; neither the shape's
