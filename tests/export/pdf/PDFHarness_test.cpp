@@ -233,9 +233,12 @@ TEST(ConvertHarnessSymbolFaces, CodesOfSymbolFacesTheSystemLacksReadAsTheirChara
   const std::pair<sxtest::THarnessInput, const char*> Roads[] = {{sxtest::THarnessInput::Editor, "batch road"},
                                                                  {sxtest::THarnessInput::MainWindow, "main window"},
                                                                  {sxtest::THarnessInput::InputRtf, "rich edit road"}};
-  auto ExpectSymbols = [](const std::string& Text) {
-    EXPECT_NE(Text.find("Field (\u263A) and run (\u263A) end"), std::string::npos) << Text;
-    for (const char* Symbol : {"\u2022", "\u25AA", "\u2713"}) EXPECT_NE(Text.find(Symbol), std::string::npos) << Text;
+  // An SVG page holds each run in an element of its own, a PDF's text reads
+  // as lines.
+  auto ExpectSymbols = [](const std::string& Text, bool Lines) {
+    if (Lines) EXPECT_NE(Text.find("Field (\u263A) and run (\u263A) end"), std::string::npos) << Text;
+    for (const char* Symbol : {"\u263A", "\u2022", "\u25AA", "\u2713"})
+      EXPECT_NE(Text.find(Symbol), std::string::npos) << Text;
     EXPECT_EQ(Text.find('?'), std::string::npos) << Text;
     // U+F020-U+F0FF: a code read as a private character.
     for (const char* Area : {"\xEF\x80", "\xEF\x81", "\xEF\x82", "\xEF\x83"})
@@ -246,11 +249,11 @@ TEST(ConvertHarnessSymbolFaces, CodesOfSymbolFacesTheSystemLacksReadAsTheirChara
     const auto Pdf = sxtest::RunConvertHarness(In, "pdf", Dir.File("out"), Road);
     ASSERT_EQ(Pdf.Status, 0) << Pdf.Error;
     ASSERT_EQ(Pdf.Files.size(), 1u);
-    ExpectSymbols(PdfToText(Pdf.Files[0]));
+    ExpectSymbols(PdfToText(Pdf.Files[0]), true);
     const auto Svg = sxtest::RunConvertHarness(In, "svg", Dir.File("page"), Road);
     ASSERT_EQ(Svg.Status, 0) << Svg.Error;
     ASSERT_FALSE(Svg.Files.empty());
-    ExpectSymbols(svgtest::SvgTextLines(Svg.Files[0]));
+    ExpectSymbols(svgtest::SvgTextLines(Svg.Files[0]), false);
   }
 }
 
