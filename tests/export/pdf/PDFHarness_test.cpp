@@ -130,22 +130,22 @@ TEST_P(ConvertHarnessPdf, CorpusDocumentReadsBackWithItsTextFontsAndPages) {
   EXPECT_TRUE(QpdfAccepts(File, &Report)) << Report;
 
   // The harness keeps the engine's settings: the document's simple fonts are
-  // not embedded; composite ones (for text beyond ANSI, with a Unicode map)
-  // and a face chosen for what the document's faces lack are, TrueType
-  // outlines as a subset, OpenType CFF ones whole.
+  // not embedded, but for faces this system lacks, whose face drawn is;
+  // composite ones (for text beyond ANSI, with a Unicode map) and a face
+  // chosen for what the document's faces lack are, TrueType outlines as a
+  // subset, OpenType CFF ones whole.
   bool HasFallback = false;
   for (const TFontRow& F : FontTable(File)) {
     SCOPED_TRACE(F.Name);
     const bool Cid = F.Type == "CID TrueType" || F.Type == "CID Type 0C (OT)";
-    EXPECT_TRUE(Cid || F.Type == "TrueType" || F.Type == "Type 1") << F.Type;
+    EXPECT_TRUE(Cid || F.Type == "TrueType" || F.Type == "Type 1" || F.Type == "Type 1C (OT)") << F.Type;
     if (Cid) {
       EXPECT_EQ(F.Uni, "yes");
       EXPECT_EQ(F.Emb, "yes");
     }
     EXPECT_EQ(F.Name.find('?'), std::string::npos);
     if (F.Emb == "yes") {
-      EXPECT_TRUE(Cid) << F.Type;
-      const bool Subset = F.Type == "CID TrueType";
+      const bool Subset = F.Type == "CID TrueType" || F.Type == "TrueType";
       EXPECT_EQ(F.Sub, Subset ? "yes" : "no");
       EXPECT_EQ(F.Name.rfind("WYOIAS+", 0) == 0, Subset);
     } else {
