@@ -6,6 +6,7 @@
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/TempFileStream.h"
+#include "platform/rtl/Utf16.h"
 
 namespace {
 
@@ -468,10 +469,50 @@ void TDCRTFExporter::WriteString(const AnsiString& S) {
 
 AnsiString TDCRTFExporter::ConvertText(const AnsiString& S) {
   const Byte Charset = FCharsets.empty() ? DEFAULT_CHARSET : FCharsets.back();
+  if (Charset == SYMBOL_CHARSET && !FSymbolFaces.empty() && FSymbolFaces.back() != TSymbolFace::None)
+    return SymbolText(S, FSymbolFaces.back());
   if (Charset == UTF8_CHARSET) return RtfUnicodeText(S);
   if (Charset == HEBREW_CHARSET || Charset == ARABIC_CHARSET)
     return RtfRightToLeftText(S, RtfCodePage(RtfCharset(Charset)));
   return RtfText(S, RtfCodePage(RtfCharset(Charset)), false);
+}
+
+// A symbol font's codes as the characters they stand for, in the text
+// face: \uN with the byte of the face's code page (or "?") for readers
+// without Unicode. Readers that lack the symbol face, or read its codes as
+// private characters, show nothing or boxes for them (a list bullet), and
+// boxes for its blanks: the blanks and tabs go with them. A code that
+// stands for nothing stays a byte of the symbol font.
+AnsiString TDCRTFExporter::SymbolText(const AnsiString& S, TSymbolFace Face) {
+  const Integer Index = FTextFace.empty() ? 0 : WriterList().FontObject().AddFont(FTextFace, FTextCharset);
+  const UINT CodePage = RtfCodePage(RtfCharset(FTextCharset));
+  AnsiString Out, Text;
+  auto Flush = [&] {
+    if (!Text.empty()) Out += "{\\f" + std::to_string(Index) + " " + Text + "}";
+    Text.clear();
+  };
+  for (const char C : S) {
+    const char32_t U = C == '\t' ? U'\t' : SymbolFaceCharacter(Face, Byte(C));
+    if (!U) {
+      Flush();
+      Out += RtfText(AnsiString(1, C), CP_SYMBOL, false);
+    } else if (U < 0x80) {
+      Text += RtfText(AnsiString(1, char(U)), CodePage, false);
+    } else {
+      // Each unit with the one character a reader without Unicode takes
+      // instead (a character beyond the basic plane is two, each "?").
+      bool Lossy = false;
+      const std::u16string Units = CodePointToUtf16(U);
+      const AnsiString Ansi = WideToAnsi(Units, CodePage, &Lossy);
+      for (const char16_t Unit : Units) {
+        Text += "\\u" + std::to_string(int(int16_t(Unit)));
+        if (!Lossy && Ansi.size() == 1) AppendHexByte(Text, Ansi[0]);
+        else Text += '?';
+      }
+    }
+  }
+  Flush();
+  return Out;
 }
 
 void TDCRTFExporter::WriteGroup(const AnsiString& Text) {
@@ -499,11 +540,18 @@ void TDCRTFExporter::StartFontCharset(const AnsiString& Face, Byte Charset) {
   WriterList().SetPending(Face, Charset);
   WriterList().OpenGroup("f");
   FCharsets.push_back(Charset);
+  const TSymbolFace Symbol = SymbolFaceOf(std::string_view(Face));
+  FSymbolFaces.push_back(Symbol);
+  if (Charset != SYMBOL_CHARSET && Symbol == TSymbolFace::None) {
+    FTextFace = Face;
+    FTextCharset = Charset;
+  }
 }
 
 void TDCRTFExporter::EndFont() {
   WriterList().CloseGroup("");
   if (!FCharsets.empty()) FCharsets.pop_back();
+  if (!FSymbolFaces.empty()) FSymbolFaces.pop_back();
 }
 
 void TDCRTFExporter::StartBigger() {

@@ -18,6 +18,8 @@
 #include <variant>
 #include <vector>
 #include "editor/exchange/DCExporter.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/SymbolFaces.h"
 
 // The value the next opened group takes: a face name, a colour or a width.
 using TWriterValue = std::variant<AnsiString, Integer>;
@@ -244,9 +246,16 @@ protected:
   void WriteGroup(const AnsiString& Text);
 
 private:
+  AnsiString SymbolText(const AnsiString& S, TSymbolFace Face);
   Integer FSize = 24;
   // The charsets of the open font groups: text is written in the innermost.
   std::vector<Byte> FCharsets;
+  // Beside each, the table of a symbol font's face (None for other fonts).
+  std::vector<TSymbolFace> FSymbolFaces;
+  // The text face opened last, in which a symbol font's characters are
+  // written; none yet: the file's default font.
+  AnsiString FTextFace;
+  Byte FTextCharset = DEFAULT_CHARSET;
   AnsiString FLinkTarget;
   Byte FLinkStyle = 0;
   bool FRightToLeft = false;   // the paragraph being written runs right to left

@@ -4,6 +4,8 @@
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/CodePages.h"
+#include "platform/rtl/SymbolFaces.h"
 #include "platform/rtl/Utf16.h"
 
 namespace {
@@ -93,6 +95,20 @@ std::shared_ptr<TFontInstance> FontInstanceAtEm(TFont* Font, int Em) {
   Lf.lfWidth = 0;
   Lf.lfEscapement = Lf.lfOrientation = 0;
   return TFontInstance::Get(Lf);
+}
+
+bool SymbolFaceAsText(TFont& Font, WideString& Text, bool WithSymbol) {
+  const TSymbolFace Named = SymbolFaceOf(std::string_view(Font.GetName()));
+  if (Named == TSymbolFace::None || (Named == TSymbolFace::Symbol && !WithSymbol)) return false;
+  const std::shared_ptr<TFontInstance> Face = FontInstanceAtEm(&Font, 100);
+  if (!Face || Face->Face().SymbolMap == TSymbolFace::None) return false;
+  bool Lossy = false;
+  const AnsiString Family = WideToAnsi(Face->FamilyName(), CP_ACP, &Lossy);
+  if (Family.empty() || Lossy) return false;
+  Text = SymbolFaceText(Face->Face().SymbolMap, Text);
+  Font.SetName(Family);
+  Font.SetCharset(DEFAULT_CHARSET);
+  return true;
 }
 
 bool FirstLetterIsRightToLeft(const WideString& Text) {

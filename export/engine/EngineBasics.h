@@ -65,6 +65,13 @@ TgtMissingGlyphs FindMissingGlyphs(const WideString& Text, TFont* Font);
 class TFontInstance;
 std::shared_ptr<TFontInstance> FontInstanceAtEm(TFont* Font, int Em);
 
+// Text in a symbol face the font layer draws through its table (one this
+// system lacks: Wingdings, Webdings ...) becomes the characters its codes
+// stand for, and Font the text face that draws them, as the page shows
+// them: a reader of the file then draws and reads those characters. True
+// when it did. Symbol only WithSymbol: a PDF names the standard font.
+bool SymbolFaceAsText(TFont& Font, WideString& Text, bool WithSymbol);
+
 // The text's first letter belongs to a right-to-left script (Hebrew,
 // Arabic and their neighbours): the direction a reader takes it in when
 // nothing else says. Digits, blanks and punctuation decide nothing.

@@ -511,6 +511,10 @@ void TgtCustomPDFEngine::EncodeTextItem(TgtTextItem* Item) {
     Text = R;
   }
   Text = TrimTrailingCRLF(Text);
+  // A symbol face this system lacks goes out as the characters the page
+  // shows for its codes, in the face that draws them; Symbol stays the
+  // standard font every reader has.
+  SymbolFaceAsText(Item->Font, Text, /*WithSymbol=*/false);
   TFont Font;
   Font.Assign(&Item->Font);
   // Text the simple font's code page cannot carry goes through a composite
@@ -623,7 +627,7 @@ void TgtCustomPDFEngine::EncodeTextItem(TgtTextItem* Item) {
       Out += FormatNumber(X0) + " " + FormatNumber(Y0) + " Td\r\n(" + EscapePDFString(Bytes) + ") Tj";
     }
     Out += "\r\nET Q ";
-    if (GetPreferences()->GetEmbedTrueTypeFonts() == etfSubset && PF->Info().Kind == 0 && !Excluded)
+    if ((GetPreferences()->GetEmbedTrueTypeFonts() == etfSubset || PF->IsStandIn()) && PF->Info().Kind == 0 && !Excluded)
       PF->UseCharacters(Text);
   } else if (!Text.empty()) {
     Out += "\r\n q " + Clip + "BT\r\n" + Effects + "\r\n" + Color + " rg\r\n0 Tw\r\n0 Tc\r\n";
@@ -711,8 +715,11 @@ void TgtCustomPDFEngine::WriteFonts() {
     // A composite font's codes are glyph ids of its own file: without the
     // file a reader cannot draw it, so it goes in also when the settings
     // embed nothing (the face's own exclusion still holds).
-    if (F.Info().Kind != 0 || Excluded || !(Embed != etfNone || F.IsFallback() || Composite)) return TEmbedding::None;
-    return Embed != etfFull || F.IsFallback() ? TEmbedding::Subset : TEmbedding::Whole;
+    // A face this system lacks goes in as the face drawn, whatever the
+    // settings: a reader's own stand-in would draw over other widths.
+    const bool Carried = F.IsFallback() || F.IsStandIn();
+    if (F.Info().Kind != 0 || Excluded || !(Embed != etfNone || Carried || Composite)) return TEmbedding::None;
+    return Embed != etfFull || Carried ? TEmbedding::Subset : TEmbedding::Whole;
   };
   // Resources drawn from one face's file (other charsets, styles the font
   // layer synthesizes, names it substitutes) embed one program: whole, or
@@ -767,7 +774,7 @@ void TgtCustomPDFEngine::WriteFonts() {
     };
     const TFontFormat Format = F.Format();
     // Only subset programs carry the subset prefix.
-    const bool Subsetted = Embedded && Format == TFontFormat::TrueType && (Embed != etfFull || F.IsFallback());
+    const bool Subsetted = Embedded && Format == TFontFormat::TrueType && How == TEmbedding::Subset;
     const AnsiString Name = F.GetBaseFontName();
     // The two standard symbol fonts draw their codes through their own
     // encoding; a text encoding over them names glyphs they do not have

@@ -126,8 +126,23 @@ bool gtIsSimpleCharset(BYTE Charset) {
   return Charset == ANSI_CHARSET || Charset == SYMBOL_CHARSET || (Charset == DEFAULT_CHARSET && GetACP() == 1252);
 }
 
-TgtPDFFont::TgtPDFFont(TFont* Font, bool Subset, Integer ObjectNumber) : FInfo(ObjectNumber), FSubset(Subset) {
+namespace {
+// The font layer draws Font's name with a face of other widths: the one
+// named is not here, nor a metric-compatible stand-in for it.
+bool DrawnByStandIn(TFont* Font) {
+  LOGFONTW Lf{};
+  if (GetObjectW(Font->GetHandle(), sizeof Lf, &Lf) != int(sizeof Lf)) return false;
+  const TResolvedFace Face = ResolveFontFace(Lf);
+  return Face.File && Face.Kind == TResolvedFace::TKind::Sfnt && Face.SymbolMap == TSymbolFace::None && Face.Lacking;
+}
+}  // namespace
+
+TgtPDFFont::TgtPDFFont(TFont* Font, bool Subset, Integer ObjectNumber)
+    : FInfo(ObjectNumber), FSubset(Subset), FStandIn(DrawnByStandIn(Font)) {
   FFont.Assign(Font);
+  // A reader cannot draw a face this system lacks with the widths of the
+  // one drawn here: the face drawn goes in, as a subset.
+  if (FStandIn) FSubset = true;
   ReadMetrics();
   if (CanBeComposite() && (FSubset || !IsAnsiFont())) {
     const std::string_view File = GetFontFile();
@@ -269,6 +284,9 @@ void TgtPDFFont::ResolveBaseFontName(Integer Family, Integer Weight, bool Italic
     // laid out with. Metric-compatible stand-ins keep the document's name.
     AnsiString From = PrintableName(Face) || FRealFamily.empty() || !PrintableName(FRealFamily) ? Face : FRealFamily;
     if (!FUsedFace.empty() && PrintableName(FUsedFace) && !SameNameIgnoringCase(FUsedFace, Face)) From = FUsedFace;
+    // A stand-in the layer answers under the name asked for (Tahoma) is
+    // carried under its own name.
+    if (FStandIn && !FRealFamily.empty() && PrintableName(FRealFamily)) From = FRealFamily;
     AnsiString N = PdfNameText(From);
     if (Face != "Symbol" && (Bold || It)) N.append(1, ',').append(Bold ? "Bold" : "").append(It ? "Italic" : "");
     FBaseFontName = N;
@@ -299,7 +317,7 @@ std::string gtSubstitutedFaceKey(TFont* Font) {
   LOGFONTW Lf{};
   if (GetObjectW(Font->GetHandle(), sizeof Lf, &Lf) != int(sizeof Lf)) return {};
   const TResolvedFace Face = ResolveFontFace(Lf);
-  if (!Face.File || Face.Kind != TResolvedFace::TKind::Sfnt || Face.SymbolMap) return {};
+  if (!Face.File || Face.Kind != TResolvedFace::TKind::Sfnt || Face.SymbolMap != TSymbolFace::None) return {};
   // The name the measuring DC answers (GetTextFaceA's, cut as it cuts it),
   // which the base font name follows only when it is not the font's own.
   const AnsiString Used = WideToAnsi(Face.FaceName).substr(0, LF_FACESIZE - 1);

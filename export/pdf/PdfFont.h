@@ -64,6 +64,10 @@ public:
   bool GetSubset() const { return FSubset; }
   // The writer chose the face to carry characters the document's faces lack.
   bool IsFallback() const { return FFallback; }
+  // The face named is not on this system and the one drawn has other
+  // widths: the resource names the face drawn and carries it as a subset,
+  // whatever the settings embed (a reader would draw a stand-in of its own).
+  bool IsStandIn() const { return FStandIn; }
   void SetFallback(bool V) { FFallback = V; }
   // The glyph of a character (a code point) in the face's Unicode map; 0,
   // the missing glyph, when the face lacks it or the map was not read.
@@ -125,6 +129,7 @@ private:
   AnsiString FBaseFontName;
   AnsiString FRealFamily;   // of the face the font layer resolved the name to
   bool FSubset;
+  bool FStandIn;
   bool FFallback = false;
   bool FCmapRead = false;
   // The file, its Unicode map and its advances are the face's, shared with

@@ -277,6 +277,7 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   TgtCustomPlainsheetEngine::EncodeTextItem(Item);
   WideString Line;
   ReplaceVariables(Item->Lines.Get(0), true, Line);
+  SymbolFaceAsText(Item->Font, Line, /*WithSymbol=*/true);
   const WideString Measured = TrimTrailingCRLF(Line);
   const TSize Ext = GetTextExtent(Measured, &Item->Font);
   TPen NoPen;

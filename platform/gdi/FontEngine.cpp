@@ -225,15 +225,20 @@ std::vector<std::uint8_t> ExtractCollectionFace(const std::vector<std::uint8_t>&
 
 namespace {
 
-struct TAlias { const char* Windows; const char* Family; };
-// Windows core faces and the metric-compatible families that stand in for
-// them. A null family is the dialog face: the installed sans face whose
-// dialog base units come closest to those the forms were laid out with.
+struct TAlias {
+  const char* Windows;
+  const char* Family;
+  bool SameWidths = false;  // the family is metric-compatible with the Windows face
+};
+// Windows core faces and the families that stand in for them, the
+// metric-compatible ones first. A null family is the dialog face: the
+// installed sans face whose dialog base units come closest to those the
+// forms were laid out with.
 const TAlias Aliases[] = {
-    {"arial", "Liberation Sans"},         {"helvetica", "Liberation Sans"},
-    {"arial narrow", "Liberation Sans Narrow"},
-    {"times new roman", "Liberation Serif"}, {"times", "Liberation Serif"},
-    {"courier new", "Liberation Mono"},    {"courier", "Liberation Mono"},
+    {"arial", "Liberation Sans", true},         {"helvetica", "Liberation Sans", true},
+    {"arial narrow", "Liberation Sans Narrow", true},
+    {"times new roman", "Liberation Serif", true}, {"times", "Liberation Serif", true},
+    {"courier new", "Liberation Mono", true},    {"courier", "Liberation Mono", true},
     {"tahoma", nullptr},                   {"ms sans serif", nullptr},
     {"microsoft sans serif", nullptr},     {"ms shell dlg", nullptr},
     {"ms shell dlg 2", nullptr},           {"verdana", "DejaVu Sans"},
@@ -497,9 +502,22 @@ TResolvedFace ResolveFontFace(const LOGFONTW& Lf) {
     return R;
   }
   std::string Family;
+  const TSymbolFace Symbol = SymbolFaceOf(Name);
   if (const TAlias* A = FindAlias(Low)) {
     Family = A->Family ? std::string(A->Family) : ToUtf8(DialogFaceFamily());
     R.FaceName = Requested;
+    R.Lacking = !SameFamilyName(FromUtf8(Family), Requested) && (!A->SameWidths || NoFamilyNamed(Family));
+  } else if (!Name.empty() && NoFamilyNamed(Name)) {
+    R.Lacking = true;
+    if (Symbol != TSymbolFace::None) {
+      // Its codes drawn as the characters they stand for, from the face
+      // that draws Symbol's, under the name asked for.
+      Family = FindAlias("symbol")->Family;
+      R.FaceName = Requested;
+      R.SymbolMap = Symbol;
+    } else {
+      Family = Name;
+    }
   } else if (!Name.empty()) {
     Family = Name;
   } else {
@@ -509,7 +527,7 @@ TResolvedFace ResolveFontFace(const LOGFONTW& Lf) {
     else if (Fam == FF_ROMAN) Family = "Liberation Serif";
     else Family = "Liberation Sans";
   }
-  if (Low == "symbol") R.SymbolMap = true;
+  if (Low == "symbol") R.SymbolMap = TSymbolFace::Symbol;
   const int Weight = Lf.lfWeight == FW_DONTCARE ? FW_NORMAL : std::clamp<int>(Lf.lfWeight, 1, 1000);
   std::string Matched;
   R.File = FamilyFile(Family, Lf, Matched);
@@ -1055,7 +1073,7 @@ void TFontInstance::Realize() {
   Tm.tmOverhang = 0;
   Tm.tmDigitizedAspectX = 96;
   Tm.tmDigitizedAspectY = 96;
-  const bool Symbol = FFace.SymbolMap || File.SymbolCmap ||
+  const bool Symbol = FFace.SymbolMap != TSymbolFace::None || File.SymbolCmap ||
                       (Os2 && Os2->version >= 1 && (Os2->ulCodePageRange1 & 0x80000000u) &&
                        !(Os2->ulCodePageRange1 & 0x0000FFFFu));
   if (Symbol) {
@@ -1079,7 +1097,7 @@ void TFontInstance::Realize() {
   // Symbol is served from a Unicode face through a code table: it answers as
   // a non-TrueType font so that export writes the standard Symbol font
   // instead of embedding glyphs that do not match its codes.
-  const bool TrueType = !FFace.SymbolMap;
+  const bool TrueType = FFace.SymbolMap == TSymbolFace::None;
   Tm.tmPitchAndFamily = BYTE(Family | TMPF_VECTOR | (TrueType ? TMPF_TRUETYPE : 0) | (Fixed ? 0 : TMPF_FIXED_PITCH));
   Tm.tmCharSet = Symbol ? BYTE(SYMBOL_CHARSET) : RealizedCharSet(FLogFont.lfCharSet);
 
@@ -1204,6 +1222,12 @@ std::u16string TFontInstance::FullName() const {
   return Style == u"Regular" ? FamilyName() : FamilyName() + u" " + Style;
 }
 
+namespace {
+// A code of a symbol face: a byte, or a byte in the symbol area.
+bool IsSymbolCode(char32_t Ch) { return (Ch >= 0x20 && Ch <= 0xFF) || (Ch >= 0xF020 && Ch <= 0xF0FF); }
+
+}  // namespace
+
 std::uint32_t TFontInstance::GlyphIndex(char32_t Ch) const {
   if (FFace.Kind == TResolvedFace::TKind::Marlett) {
     if (Ch >= 0xF000 && Ch <= 0xF0FF) Ch -= 0xF000;
@@ -1211,12 +1235,11 @@ std::uint32_t TFontInstance::GlyphIndex(char32_t Ch) const {
   }
   FT_Face F = FImpl->Scaled->Face;
   std::lock_guard<std::mutex> G(FImpl->Scaled->File->Lock);  // the cmap keeps a look-up cache
-  if (FFace.SymbolMap) {
-    const char32_t Code = Ch >= 0xF020 && Ch <= 0xF0FF ? Ch - 0xF000 : Ch;
-    if (Code < 256) {
-      if (const char16_t U = SymbolCodeToUnicode(BYTE(Code))) return FT_Get_Char_Index(F, U);
-    }
-    return FT_Get_Char_Index(F, Ch);
+  if (FFace.SymbolMap != TSymbolFace::None) {
+    if (const char32_t U = SymbolFaceCharacter(FFace.SymbolMap, Ch)) return FT_Get_Char_Index(F, U);
+    // A code that stands for nothing is the missing glyph; Symbol's own
+    // are looked up as they are.
+    return IsSymbolCode(Ch) && FFace.SymbolMap != TSymbolFace::Symbol ? 0 : FT_Get_Char_Index(F, Ch);
   }
   if (FImpl->Scaled->SymbolCmap) {
     // Symbol cmaps live at U+F0xx; byte codes reach them there.
@@ -1281,6 +1304,11 @@ bool MayFallBack(char32_t Ch) {
 TFontInstance::TGlyphRef TFontInstance::ResolveGlyph(char32_t Ch) const {
   const std::uint32_t G = GlyphIndex(Ch);
   if (G != 0) return {this, G};
+  if (FFace.SymbolMap != TSymbolFace::None && IsSymbolCode(Ch)) {
+    // A symbol face's code falls back as the character it stands for.
+    Ch = SymbolFaceCharacter(FFace.SymbolMap, Ch);
+    if (!Ch) return {this, 0};
+  }
   if (const TFontInstance* F = Fallback(Ch)) return {F, F->GlyphIndex(Ch)};
   return {this, 0};
 }
@@ -1345,7 +1373,7 @@ bool TFontInstance::HasAll(std::u32string_view Chars) const {
 }
 
 bool TFontInstance::FallsBack() const {
-  return FFace.Kind == TResolvedFace::TKind::Sfnt && !FFace.SymbolMap && !IsSymbolCharset();
+  return FFace.Kind == TResolvedFace::TKind::Sfnt && FFace.SymbolMap == TSymbolFace::None && !IsSymbolCharset();
 }
 
 int TFontInstance::AdoptFallback(const std::u16string& Family, std::u32string_view Chars) const {
@@ -1384,7 +1412,9 @@ int TFontInstance::SearchFallback(std::u32string_view Chars) const {
 }
 
 const TFontInstance* TFontInstance::Fallback(char32_t Ch) const {
-  if (!FallsBack() || !MayFallBack(Ch)) return nullptr;
+  // A symbol face drawn through its table falls back as a text face does:
+  // ResolveGlyph asks for the characters its codes stand for.
+  if ((!FallsBack() && FFace.SymbolMap == TSymbolFace::None) || !MayFallBack(Ch)) return nullptr;
   std::lock_guard<std::recursive_mutex> Searching(FallbackSearchLock());
   TImpl& I = *FImpl;
   if (auto It = I.FallbackOf.find(Ch); It != I.FallbackOf.end())
@@ -1664,7 +1694,7 @@ const TGlyphBitmap& TFontInstance::MissingGlyph() const {
 DWORD TFontInstance::FontData(DWORD Tag, DWORD Offset, void* Buffer, DWORD Size) const {
   // Only sfnt faces have tables; a Type 1 face answers as a non-TrueType
   // font does.
-  if (!FFace.File || FFace.SymbolMap || !FFace.File->Dir.Valid()) return GDI_FONTDATA_ERROR;
+  if (!FFace.File || FFace.SymbolMap != TSymbolFace::None || !FFace.File->Dir.Valid()) return GDI_FONTDATA_ERROR;
   TFontFile& File = *FFace.File;
   std::string_view Src;
   if (Tag == 0) {
@@ -1688,12 +1718,12 @@ DWORD TFontInstance::FontData(DWORD Tag, DWORD Offset, void* Buffer, DWORD Size)
 bool TFontInstance::IsCFF() const { return FFace.File && FFace.File->Format == TFontFormat::OpenTypeCFF; }
 
 TFontFormat TFontInstance::Format() const {
-  if (!FFace.File || FFace.SymbolMap) return TFontFormat::None;
+  if (!FFace.File || FFace.SymbolMap != TSymbolFace::None) return TFontFormat::None;
   return FFace.File->Format;
 }
 
 std::string_view TFontInstance::FileBytes() const {
-  if (!FFace.File || FFace.SymbolMap) return {};
+  if (!FFace.File || FFace.SymbolMap != TSymbolFace::None) return {};
   return {reinterpret_cast<const char*>(FFace.File->Data), FFace.File->Size};
 }
 
@@ -1714,7 +1744,7 @@ hb_font_t* TFontInstance::ShapingFont() const {
   static std::mutex Making;
   std::lock_guard<std::mutex> M(Making);
   if (I.ShapingMade) return I.Shaping;
-  if (FFace.Kind == TResolvedFace::TKind::Sfnt && !FFace.SymbolMap && !I.SymbolCmap && FFace.File &&
+  if (FFace.Kind == TResolvedFace::TKind::Sfnt && FFace.SymbolMap == TSymbolFace::None && !I.SymbolCmap && FFace.File &&
       FFace.File->Dir.Valid()) {
     TFontFile& File = *FFace.File;
     {
@@ -1902,35 +1932,4 @@ bool FindFontFamily(const std::u16string& Name, TFontFamilyInfo& Out) {
 
 // ---- the Symbol encoding -------------------------------------------------------
 
-char16_t SymbolCodeToUnicode(BYTE Code) {
-  static const char16_t Table[224] = {
-      // 0x20
-      0x0020, 0x0021, 0x2200, 0x0023, 0x2203, 0x0025, 0x0026, 0x220B, 0x0028, 0x0029, 0x2217, 0x002B, 0x002C, 0x2212, 0x002E, 0x002F,
-      // 0x30
-      0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B, 0x003C, 0x003D, 0x003E, 0x003F,
-      // 0x40
-      0x2245, 0x0391, 0x0392, 0x03A7, 0x0394, 0x0395, 0x03A6, 0x0393, 0x0397, 0x0399, 0x03D1, 0x039A, 0x039B, 0x039C, 0x039D, 0x039F,
-      // 0x50
-      0x03A0, 0x0398, 0x03A1, 0x03A3, 0x03A4, 0x03A5, 0x03C2, 0x03A9, 0x039E, 0x03A8, 0x0396, 0x005B, 0x2234, 0x005D, 0x22A5, 0x005F,
-      // 0x60
-      0x203E, 0x03B1, 0x03B2, 0x03C7, 0x03B4, 0x03B5, 0x03C6, 0x03B3, 0x03B7, 0x03B9, 0x03D5, 0x03BA, 0x03BB, 0x03BC, 0x03BD, 0x03BF,
-      // 0x70
-      0x03C0, 0x03B8, 0x03C1, 0x03C3, 0x03C4, 0x03C5, 0x03D6, 0x03C9, 0x03BE, 0x03C8, 0x03B6, 0x007B, 0x007C, 0x007D, 0x223C, 0x0000,
-      // 0x80 - 0x9F: no glyphs
-      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-      // 0xA0
-      0x20AC, 0x03D2, 0x2032, 0x2264, 0x2044, 0x221E, 0x0192, 0x2663, 0x2666, 0x2665, 0x2660, 0x2194, 0x2190, 0x2191, 0x2192, 0x2193,
-      // 0xB0
-      0x00B0, 0x00B1, 0x2033, 0x2265, 0x00D7, 0x221D, 0x2202, 0x2022, 0x00F7, 0x2260, 0x2261, 0x2248, 0x2026, 0x23D0, 0x23AF, 0x21B5,
-      // 0xC0
-      0x2135, 0x2111, 0x211C, 0x2118, 0x2297, 0x2295, 0x2205, 0x2229, 0x222A, 0x2283, 0x2287, 0x2284, 0x2282, 0x2286, 0x2208, 0x2209,
-      // 0xD0
-      0x2220, 0x2207, 0x00AE, 0x00A9, 0x2122, 0x220F, 0x221A, 0x22C5, 0x00AC, 0x2227, 0x2228, 0x21D4, 0x21D0, 0x21D1, 0x21D2, 0x21D3,
-      // 0xE0
-      0x25CA, 0x2329, 0x00AE, 0x00A9, 0x2122, 0x2211, 0x239B, 0x239C, 0x239D, 0x23A1, 0x23A2, 0x23A3, 0x23A7, 0x23A8, 0x23A9, 0x23AA,
-      // 0xF0
-      0x0000, 0x232A, 0x222B, 0x2320, 0x23AE, 0x2321, 0x239E, 0x239F, 0x23A0, 0x23A4, 0x23A5, 0x23A6, 0x23AB, 0x23AC, 0x23AD, 0x0000,
-  };
-  return Code < 0x20 ? 0 : Table[Code - 0x20];
-}
+char16_t SymbolCodeToUnicode(BYTE Code) { return char16_t(SymbolFaceCharacter(TSymbolFace::Symbol, Code)); }

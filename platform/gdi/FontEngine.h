@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 #include "platform/gdi/FontTypes.h"
+#include "platform/rtl/SymbolFaces.h"
 
 struct hb_font_t;
 
@@ -50,7 +51,16 @@ struct TResolvedFace {
   bool SynthBold = false;
   bool SynthItalic = false;
   enum class TKind { Sfnt, Marlett } Kind = TKind::Sfnt;
-  bool SymbolMap = false;  // codes 0x20..0xFF drawn through the Symbol encoding
+  // A symbol face the system lacks (or Symbol, which no face here takes):
+  // its codes 0x20..0xFF (and U+F020..U+F0FF) are drawn as the characters
+  // they stand for (SymbolFaces.h) from a text face.
+  TSymbolFace SymbolMap = TSymbolFace::None;
+  // The face named is not here and the face drawn does not share its
+  // metrics: fontconfig gave another family, or the layer stands in for a
+  // Windows face with one of other widths (not the Liberation families that
+  // stand in for Arial, Times New Roman and Courier New). A writer whose
+  // reader draws the text itself carries the face drawn.
+  bool Lacking = false;
 };
 
 // A realized font: one face at one device size and orientation.

@@ -42,13 +42,15 @@ bool IsSimpleUnit(char16_t C) {
 }
 
 bool IsShapedFace(const TFontInstance& F) {
-  return F.Face().Kind == TResolvedFace::TKind::Sfnt && !F.Face().SymbolMap && !F.IsSymbolCharset();
+  return F.Face().Kind == TResolvedFace::TKind::Sfnt && F.Face().SymbolMap == TSymbolFace::None && !F.IsSymbolCharset();
 }
 
 TShapedText SimpleText(const TFontInstance& Font, std::u16string_view Text) {
   TShapedText T;
   T.Glyphs.resize(Text.size());
-  const bool Fallback = IsShapedFace(Font);
+  // A symbol face drawn through its table falls back, for the characters
+  // its codes stand for, as a text face does.
+  const bool Fallback = IsShapedFace(Font) || Font.Face().SymbolMap != TSymbolFace::None;
   for (std::size_t I = 0; I < Text.size(); ++I) {
     const TFontInstance::TGlyphRef G =
         Fallback ? Font.ResolveGlyph(Text[I]) : TFontInstance::TGlyphRef{&Font, Font.GlyphIndex(Text[I])};

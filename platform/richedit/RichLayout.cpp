@@ -163,7 +163,9 @@ std::string TRichMeasureFonts::MeasureKey(const LOGFONTW& Lf, const TFontInstanc
   Key.append(reinterpret_cast<const char*>(&File), sizeof File);
   Key.append(reinterpret_cast<const char*>(&Shift), sizeof Shift);
   Key += char(int(Face.Kind));
-  Key += char((Face.SynthBold ? 1 : 0) | (Face.SynthItalic ? 2 : 0) | (Face.SymbolMap ? 4 : 0));
+  Key += char((Face.SynthBold ? 1 : 0) | (Face.SynthItalic ? 2 : 0));
+  // Symbol faces drawn from one text face differ by their tables.
+  Key += char(int(Face.SymbolMap));
   // A face drawn by the built-in procedure has no file to tell it apart.
   if (!Face.File)
     Key.append(reinterpret_cast<const char*>(Face.FaceName.data()), Face.FaceName.size() * sizeof(char16_t));

@@ -432,6 +432,43 @@ TEST(TDCRTFExporter, TextBytesAreHexEscapesInTheRunsCodePage) {
   }
 }
 
+// A symbol font's codes as the characters they stand for, in the text
+// face opened last (the file's default font before any): \u with the byte
+// of that face's code page, or "?", for readers without Unicode. Its blanks
+// and tabs go with them, so no reader draws a symbol font's blank as a box;
+// a code that stands for nothing stays the symbol font's byte.
+TEST(TDCRTFExporter, SymbolFontCodesAreWrittenAsTheirCharactersInTheTextFace) {
+  struct TCase {
+    const char* TextFace;  // "" for none
+    Byte TextCharset;
+    const char* Face;
+    AnsiString In, Want;
+  };
+  const TCase Cases[] = {
+      {"", 0, "Symbol", "\xb7\t", "{\\f1 {\\f0 \\u8226\\'95\\tab }}"},
+      {"Arial", ANSI_CHARSET, "Symbol", "\xb7  a", "{\\f2 {\\f1 \\u8226\\'95  \\u945?}}"},
+      {"Arial", RUSSIAN_CHARSET, "Symbol", "\xb7", "{\\f2 {\\f1 \\u8226\\'95}}"},
+      {"Arial", ANSI_CHARSET, "Wingdings", "J\xa7\xfc", "{\\f2 {\\f1 \\u9786?\\u9642?\\u10003?}}"},
+      // Beyond the basic plane: each surrogate with its own fallback.
+      {"Arial", ANSI_CHARSET, "Wingdings", "(", "{\\f2 {\\f1 \\u-10179?\\u-8833?}}"},
+      {"Arial", ANSI_CHARSET, "Wingdings 2", "Pz", "{\\f2 {\\f1 \\u10003?}z}"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::string(C.Face) + " after " + C.TextFace);
+    const AnsiString Out = Body(Rtf([&](auto& E) {
+      if (*C.TextFace) {
+        E.StartFontCharset(C.TextFace, C.TextCharset);
+        E.WriteString(E.ConvertText("x"));
+        E.EndFont();
+      }
+      E.StartFontCharset(C.Face, SYMBOL_CHARSET);
+      E.WriteString(E.ConvertText(C.In));
+      E.EndFont();
+    }));
+    EXPECT_EQ(Out.substr(*C.TextFace ? Out.find("}") + 1 : 0), C.Want);
+  }
+}
+
 // What another reader needs: the code page, fonts whose charset says how
 // their bytes read (the editor's default charset is the code page's), and
 // face names in their own charset as \'hh.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "editor/base/EdLibrary.h"
 #include "platform/forms/Forms.h"
 #include "platform/richedit/RtfReader.h"
+#include "support/OfficeConversion.h"
 #include "support/TestFiles.h"
 #include "tools/HarnessEditor.h"
 
@@ -107,4 +109,36 @@ TEST_F(TExportReaders, EveryCorpusDocumentsExportKeepsTheEditorsLetters) {
     const auto Read = LetterCounts(UTF8Decode(ReadFile(Txt)));
     EXPECT_EQ(Missing(Letters, Read), "") << "LibreOffice lacks them";
   }
+}
+
+// A Word list as the editor writes it back (the main window's Save): each
+// bullet in its symbol font (Symbol's dot, Wingdings' square and check
+// mark), a tab after it. LibreOffice reads the bullets as their characters
+// and draws no blank as a box: no code of the symbol area, where it puts a
+// symbol font's bytes (U+F0B7 draws nothing, U+F020 a box).
+TEST_F(TExportReaders, BulletsOfAWordListReadAsTheirCharactersInLibreOffice) {
+  if (!sxtest::HaveOfficeModule("libswlo.so")) GTEST_SKIP() << "LibreOffice Writer is not installed";
+  const fs::path In = Work / "list.rtf", Out = Work / "saved.rtf";
+  auto Item = [](const char* Font, const char* Code, const char* Text) {
+    return std::string("{\\pntext\\") + Font + "\\'" + Code + "\\tab}{\\*\\pn\\pnlvlblt\\pn" + Font +
+           "\\pnindent0{\\pntxtb\\'" + Code + "}}\\fi-360\\li720 " + Text + "\\par\\pard ";
+  };
+  std::ofstream(In, std::ios::binary) << ("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}"
+                                 "{\\f1\\fnil\\fcharset2 Symbol;}{\\f2\\fnil\\fcharset2 Wingdings;}}\\f0\\fs24 " +
+                                     Item("f1", "B7", "Dot item") + Item("f2", "A7", "Square item") +
+                                     Item("f2", "FC", "Check item") + "}");
+  TEditorLibrary EditorLibrary;
+  TForm Form(nullptr);
+  TDCMemo Memo(nullptr);
+  Memo.SetParent(&Form);
+  ConfigureInputEditor(Memo);
+  Memo.ImportFromFile(In.string());
+  Memo.ExportToRtfFile(Out.string());
+  const std::string Txt = sxtest::OfficeConversion(Out.string(), {}, "txt", "Text (encoded):UTF8");
+  ASSERT_FALSE(Txt.empty()) << "LibreOffice did not convert the document";
+  const std::string Text = ReadFile(Txt);
+  for (const char* Line : {"\u2022\tDot item", "\u25AA\tSquare item", "\u2713\tCheck item"})
+    EXPECT_NE(Text.find(Line), std::string::npos) << Text;
+  for (const char* Area : {"\xEF\x80", "\xEF\x81", "\xEF\x82", "\xEF\x83"})
+    EXPECT_EQ(Text.find(Area), std::string::npos) << "a code in the symbol area: " << Text;
 }

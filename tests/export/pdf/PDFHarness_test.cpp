@@ -6,6 +6,7 @@
 
 #include "PdfTestSupport.h"
 #include "export/HarnessRun.h"
+#include "export/svg/SvgTextLines.h"
 #include "platform/rtl/CodePages.h"
 
 using namespace pdftest;
@@ -129,22 +130,22 @@ TEST_P(ConvertHarnessPdf, CorpusDocumentReadsBackWithItsTextFontsAndPages) {
   EXPECT_TRUE(QpdfAccepts(File, &Report)) << Report;
 
   // The harness keeps the engine's settings: the document's simple fonts are
-  // not embedded; composite ones (for text beyond ANSI, with a Unicode map)
-  // and a face chosen for what the document's faces lack are, TrueType
-  // outlines as a subset, OpenType CFF ones whole.
+  // not embedded, but for faces this system lacks, whose face drawn is;
+  // composite ones (for text beyond ANSI, with a Unicode map) and a face
+  // chosen for what the document's faces lack are, TrueType outlines as a
+  // subset, OpenType CFF ones whole.
   bool HasFallback = false;
   for (const TFontRow& F : FontTable(File)) {
     SCOPED_TRACE(F.Name);
     const bool Cid = F.Type == "CID TrueType" || F.Type == "CID Type 0C (OT)";
-    EXPECT_TRUE(Cid || F.Type == "TrueType" || F.Type == "Type 1") << F.Type;
+    EXPECT_TRUE(Cid || F.Type == "TrueType" || F.Type == "Type 1" || F.Type == "Type 1C (OT)") << F.Type;
     if (Cid) {
       EXPECT_EQ(F.Uni, "yes");
       EXPECT_EQ(F.Emb, "yes");
     }
     EXPECT_EQ(F.Name.find('?'), std::string::npos);
     if (F.Emb == "yes") {
-      EXPECT_TRUE(Cid) << F.Type;
-      const bool Subset = F.Type == "CID TrueType";
+      const bool Subset = F.Type == "CID TrueType" || F.Type == "TrueType";
       EXPECT_EQ(F.Sub, Subset ? "yes" : "no");
       EXPECT_EQ(F.Name.rfind("WYOIAS+", 0) == 0, Subset);
     } else {
@@ -210,26 +211,95 @@ TEST(ConvertHarnessPdfSymbol, SymbolFontTextReadsBackAsItsSymbols) {
   }
 }
 
-// A symbol font this system lacks (Wingdings, as Word's SYMBOL field and a
-// run of it name it): a text face stands in that has none of its codes.
-// The page shows what the screen shows, the missing glyph, and the text
-// keeps the character, on both roads; no "?" stands in for it.
-TEST(ConvertHarnessPdfSymbol, CodesOfAMissingSymbolFaceKeepTheirCharacter) {
+// Symbol fonts this system lacks, as Word writes them: a SYMBOL field in
+// Wingdings (the smiley), list bullets in Symbol (the dot) and Wingdings
+// (the square "\xA7" and the check mark "\xFC"), and a run of Wingdings.
+// On every road the page draws the characters they stand for and the PDF
+// and SVG text reads them back: no box's code, no "?".
+TEST(ConvertHarnessSymbolFaces, CodesOfSymbolFacesTheSystemLacksReadAsTheirCharacters) {
   if (sxtest::RunCommand("fc-list : family 2>/dev/null", nullptr, 30).find("Wingdings") != std::string::npos)
     GTEST_SKIP() << "Wingdings is installed: its codes are drawn as themselves";
   TTempDir Dir;
-  const std::string In = Dir.File("wingdings.rtf");
+  const std::string In = Dir.File("symbols.rtf");
+  auto Bullet = [](const char* Font, const char* Code, const char* Text) {
+    return std::string("{\\pntext\\") + Font + "\\'" + Code + "\\tab}{\\*\\pn\\pnlvlblt\\pn" + Font +
+           "\\pnindent0{\\pntxtb\\'" + Code + "}}\\fi-360\\li720 " + Text + "\\par\\pard ";
+  };
   std::ofstream(In, std::ios::binary)
-      << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Wingdings;}}\\f0\\fs24 "
-         "Field ({\\field{\\*\\fldinst SYMBOL 74 \\\\f \"Wingdings\" \\\\s 12}{\\fldrslt\\f1 }}) and run ({\\f1 J}) end\\par}";
-  for (const auto Road : {sxtest::THarnessInput::Editor, sxtest::THarnessInput::InputRtf}) {
-    SCOPED_TRACE(Road == sxtest::THarnessInput::Editor ? "editor road" : "rich edit road");
-    const auto R = sxtest::RunConvertHarness(In, "pdf", Dir.File("out"), Road);
+      << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Wingdings;}"
+         "{\\f2\\fnil\\fcharset2 Symbol;}}\\f0\\fs24 "
+         "Field ({\\field{\\*\\fldinst SYMBOL 74 \\\\f \"Wingdings\"}{\\fldrslt\\f1 }}) and run ({\\f1 J}) end\\par "
+      << Bullet("f2", "B7", "Dot item") << Bullet("f1", "A7", "Square item") << Bullet("f1", "FC", "Check item") << "}";
+  const std::pair<sxtest::THarnessInput, const char*> Roads[] = {{sxtest::THarnessInput::Editor, "batch road"},
+                                                                 {sxtest::THarnessInput::MainWindow, "main window"},
+                                                                 {sxtest::THarnessInput::InputRtf, "rich edit road"}};
+  // An SVG page holds each run in an element of its own, a PDF's text reads
+  // as lines.
+  auto ExpectSymbols = [](const std::string& Text, bool Lines) {
+    if (Lines) EXPECT_NE(Text.find("Field (\u263A) and run (\u263A) end"), std::string::npos) << Text;
+    for (const char* Symbol : {"\u263A", "\u2022", "\u25AA", "\u2713"})
+      EXPECT_NE(Text.find(Symbol), std::string::npos) << Text;
+    EXPECT_EQ(Text.find('?'), std::string::npos) << Text;
+    // U+F020-U+F0FF: a code read as a private character.
+    for (const char* Area : {"\xEF\x80", "\xEF\x81", "\xEF\x82", "\xEF\x83"})
+      EXPECT_EQ(Text.find(Area), std::string::npos) << "a code in the symbol area: " << Text;
+  };
+  for (const auto& [Road, Name] : Roads) {
+    SCOPED_TRACE(Name);
+    const auto Pdf = sxtest::RunConvertHarness(In, "pdf", Dir.File("out"), Road);
+    ASSERT_EQ(Pdf.Status, 0) << Pdf.Error;
+    ASSERT_EQ(Pdf.Files.size(), 1u);
+    ExpectSymbols(PdfToText(Pdf.Files[0]), true);
+    const auto Svg = sxtest::RunConvertHarness(In, "svg", Dir.File("page"), Road);
+    ASSERT_EQ(Svg.Status, 0) << Svg.Error;
+    ASSERT_FALSE(Svg.Files.empty());
+    ExpectSymbols(svgtest::SvgTextLines(Svg.Files[0]), false);
+  }
+}
+
+// Text in faces this system lacks (Tahoma, the main window's editor face,
+// and MS Sans Serif): the font layer draws them with a stand-in of other
+// widths, and a reader given their names would draw a stand-in of its own
+// over those widths ("T imes New R oman"). Both roads carry the face drawn,
+// as a subset under its own name; the words read back whole, and the main
+// window's page spaces them as the batch road's.
+TEST(ConvertHarnessPdfFonts, FacesTheSystemLacksAreCarriedAsTheFaceDrawn) {
+  const std::string Installed = sxtest::RunCommand("fc-list : family 2>/dev/null", nullptr, 30);
+  for (const char* Face : {"Tahoma", "MS Sans Serif"})
+    if (Installed.find(Face) != std::string::npos) GTEST_SKIP() << Face << " is installed";
+  TTempDir Dir;
+  const std::string In = Dir.File("faces.rtf");
+  std::ofstream(In, std::ios::binary)
+      << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Tahoma;}{\\f1\\fswiss MS Sans Serif;}}\\f0\\fs16 "
+         "Times New Roman Inspector haszn\\'e1lni\\par {\\f1 MS Sans-Serif Inspector words}\\par}";
+  const std::vector<std::string> Words = {"Times", "New",        "Roman",     "Inspector", "haszn\u00E1lni",
+                                          "MS",    "Sans-Serif", "Inspector", "words"};
+  std::vector<std::vector<std::vector<sxtest::TPdfWord>>> Pages;
+  for (const auto Road : {sxtest::THarnessInput::Editor, sxtest::THarnessInput::MainWindow}) {
+    SCOPED_TRACE(Road == sxtest::THarnessInput::Editor ? "batch road" : "main window");
+    const auto R = sxtest::RunConvertHarness(In, "pdf", Dir.File(Road == sxtest::THarnessInput::Editor ? "batch" : "main"), Road);
     ASSERT_EQ(R.Status, 0) << R.Error;
     ASSERT_EQ(R.Files.size(), 1u);
-    const std::string Text = PdfToText(R.Files[0]);
-    EXPECT_NE(Text.find("Field (\uF04A) and run (\uF04A) end"), std::string::npos) << Text;
-    EXPECT_EQ(Text.find('?'), std::string::npos) << Text;
+    const std::vector<TFontRow> Fonts = FontTable(R.Files[0]);
+    ASSERT_FALSE(Fonts.empty());
+    for (const TFontRow& F : Fonts) {
+      SCOPED_TRACE(F.Name);
+      EXPECT_EQ(F.Emb, "yes");
+      EXPECT_EQ(F.Sub, "yes");
+      const std::string Name = F.Name.substr(F.Name.find('+') + 1);
+      EXPECT_TRUE(Name.rfind("Tahoma", 0) != 0 && Name.rfind("MSSansSerif", 0) != 0) << "named after the missing face";
+    }
+    sxtest::ExpectSameWords(sxtest::SpacedWords(PdfToText(R.Files[0])), Words);
+    Pages.push_back(sxtest::PdfWordLines(R.Files[0]));
+  }
+  ASSERT_EQ(Pages[0].size(), Pages[1].size());
+  for (std::size_t L = 0; L < Pages[0].size(); ++L) {
+    ASSERT_EQ(Pages[0][L].size(), Pages[1][L].size()) << "line " << L;
+    for (std::size_t W = 1; W < Pages[0][L].size(); ++W) {
+      const double Batch = Pages[0][L][W].Left - Pages[0][L][W - 1].Right;
+      const double Main = Pages[1][L][W].Left - Pages[1][L][W - 1].Right;
+      EXPECT_NEAR(Main, Batch, 0.5) << "before " << Pages[0][L][W].Text;
+    }
   }
 }
 

@@ -18,6 +18,7 @@
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Exceptions.h"
 #include "support/TestFiles.h"
 #include "FontFormats_TestSupport.h"
@@ -298,6 +299,63 @@ TEST(TFontInstance, SymbolFacesMapTheirCodes) {
   EXPECT_EQ(Symbol->GlyphIndex(u'a'), Dejavu->GlyphIndex(u'\x03B1'));
   EXPECT_EQ(Symbol->GlyphIndex(u'\xF061'), Dejavu->GlyphIndex(u'\x03B1'));
   EXPECT_EQ(Symbol->GlyphIndex(u'+'), Dejavu->GlyphIndex(u'+'));
+}
+
+// Symbol fonts this system lacks draw each code as the character it
+// stands for, from the text face (or the face that has it) that draws that
+// character; a code that stands for nothing stays the missing glyph.
+TEST(TFontInstance, SymbolFacesTheSystemLacksDrawTheCharactersOfTheirCodes) {
+  struct TCase {
+    const char16_t* Face;
+    char32_t Code, Drawn;
+  };
+  const TCase Cases[] = {
+      {u"Wingdings", U'J', U'\u263A'},          // Word's SYMBOL 74: the smiley
+      {u"Wingdings", 0xF04A, U'\u263A'},        // the same code in the symbol area
+      {u"Wingdings", 0xA7, U'\u25AA'},          // list bullets: the square
+      {u"Wingdings", 0xFC, U'\u2713'},          // the check mark
+      {u"Wingdings", 0xD8, U'\u27A2'},          // the arrowhead
+      {u"Wingdings", U'(', U'\U0001F57F'},      // the telephone, beyond the basic plane
+      {u"wingdings 2", U'P', U'\u2713'},
+      {u"Wingdings 3", U'!', U'\u2B60'},
+      {u"Webdings", U'a', U'\u2714'},
+      {u"Symbol", 0xB7, U'\u2022'},
+      {u"Wingdings 2", U'z', 0},                 // nothing clear: the box
+      {u"Webdings", 0xF041, 0},
+  };
+  auto Dejavu = TFontInstance::Get(MakeFont(u"DejaVu Sans", -16));
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(UTF8Encode(C.Face) + " " + std::to_string(std::uint32_t(C.Code)));
+    auto Font = TFontInstance::Get(MakeFont(C.Face, -16));
+    if (Font->Face().SymbolMap == TSymbolFace::None) GTEST_SKIP() << "a face of that name is installed";
+    EXPECT_EQ(Font->Metrics().tmCharSet, SYMBOL_CHARSET);
+    const TFontInstance::TGlyphRef Got = Font->ResolveGlyph(C.Code);
+    if (!C.Drawn) {
+      EXPECT_EQ(Got.Glyph, 0u);
+      continue;
+    }
+    const TFontInstance::TGlyphRef Want = Dejavu->ResolveGlyph(C.Drawn);
+    ASSERT_NE(Want.Glyph, 0u) << "no installed face draws the character";
+    EXPECT_EQ(Got.Glyph, Want.Glyph);
+    EXPECT_EQ(Got.Font->FamilyName(), Want.Font->FamilyName());
+  }
+}
+
+// The faces a writer must carry itself: a name no installed face has, and
+// the Windows faces whose stand-in has other widths; not an installed face
+// nor the metric-compatible stand-ins of Arial, Times New Roman, Courier New.
+TEST(ResolveFontFace, MarksFacesTheSystemLacks) {
+  const std::pair<const char16_t*, bool> Cases[] = {
+      {u"Qz Absent Face", true}, {u"Tahoma", true},     {u"MS Sans Serif", true},
+      {u"Verdana", true},        {u"Arial", false},     {u"Times New Roman", false},
+      {u"Courier New", false},   {u"DejaVu Sans", false}, {u"Liberation Serif", false},
+  };
+  const std::string Installed = sxtest::RunCommand("fc-list : family 2>/dev/null", nullptr, 30);
+  for (const auto& [Face, Lacking] : Cases) {
+    SCOPED_TRACE(UTF8Encode(Face));
+    if (Lacking && Installed.find(UTF8Encode(Face)) != std::string::npos) continue;
+    EXPECT_EQ(ResolveFontFace(MakeFont(Face, -16)).Lacking, Lacking);
+  }
 }
 
 TEST(TFontInstance, SyntheticBoldWidensAdvancesByOnePixel) {
