@@ -6,11 +6,12 @@
 # grows in proportion to its input shows about 2 per doubling; 4 is a
 # square. The families are the shapes that once grew faster than their
 # input (TABs, table rows, words switching charset, pictures in a folder,
-# a paragraph of words each in another look, one unbroken Arabic word)
-# beside plain prose for comparison.
+# a paragraph of words each in another look, one unbroken Arabic word,
+# short lines alternating Hebrew and Latin to PNG) beside plain prose and
+# plain lines of text to PNG for comparison.
 #   bench/doubling_sweep.sh BUILD_DIR [FAMILY...]
 # FAMILIES: prose tabs_in_line tab_each_line rows bidi_words pictures
-# styled_runs long_word. styled_runs goes through the editor's import to RTF
+# styled_runs long_word text_lines mixed_lines. styled_runs goes through the editor's import to RTF
 # by default; FORMAT=html takes the HTML road, FORMAT=pdf the batch's, and
 # ROAD=rich FORMAT=pdf the rich edit reading the file itself.
 # STEPS=5 sizes (default 4); ROAD=batch or rich (the rich-edit road, RTF
@@ -19,7 +20,7 @@
 set -eu
 BUILD=${1:-build-release}
 shift || true
-FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures styled_runs long_word}
+FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures styled_runs long_word text_lines mixed_lines}
 HARNESS="$BUILD/tests/tools/convert-harness"
 [ -x "$HARNESS" ] || { echo "no $HARNESS: build first" >&2; exit 1; }
 STEPS=${STEPS:-4}
@@ -61,6 +62,17 @@ elif fam == "long_word":
     word = "".join(r"\u%d?" % letters[i % 5] for i in range(n))
     data = (r"{\rtf1\ansi\deff0{\fonttbl{\f0\fnil\fcharset178 Arial;}}\pard\rtlpar\f0 {\rtlch " + word +
             r"}\par }").encode("latin-1")
+elif fam == "text_lines":
+    # Lines of six to fourteen words drawn from a few: pages of plain text.
+    import random
+    r = random.Random(1)
+    vocab = "the quick brown fox jumps over lazy dog and then runs away from farmer who keeps sheep".split()
+    data = "".join(" ".join(r.choice(vocab) for _ in range(r.randint(6, 14))).capitalize() + ".\n"
+                   for _ in range(n)).encode("latin-1")
+elif fam == "mixed_lines":
+    # Short lines, every other one opening with a Hebrew word.
+    data = rtf(r"\f0\fs20 " + "".join(
+        (r"\u1513?\u1500?\u1493?\u1501? %d\par " if i % 2 else r"hello %d\par ") % i for i in range(n)))
 else: sys.exit("unknown family " + fam)
 open(out, "wb").write(data)
 PY
@@ -72,6 +84,7 @@ base() {
     tab_each_line) echo "10000 rtf rtf batch" ;; rows) echo "2000 pdf rtf batch" ;;
     bidi_words) echo "4000 svg txt batch" ;; pictures) echo "1600 svg rtf rich" ;;
     styled_runs) echo "1250 rtf rtf batch" ;; long_word) echo "4000 pdf rtf batch" ;;
+    text_lines) echo "2000 png txt batch" ;; mixed_lines) echo "10000 png rtf batch" ;;
     *) echo "unknown family $1" >&2; exit 2 ;;
   esac
 }

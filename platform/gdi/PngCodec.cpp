@@ -399,9 +399,12 @@ using TJob = std::shared_ptr<TDeflateJob>;
 // time (bench/png_deflate_bench).
 constexpr int DeflateLevel = 3;
 constexpr int GoodMatch = 4, MaxInsert = 258, NiceMatch = 258, MatchChain = 64;
+// zlib's default: a hash table half the size of level 9's, cleared for
+// every block, finds the same matches a little sooner.
+constexpr int DeflateMemLevel = 8;
 
 // One raw deflate state per thread, reset for each block: a fresh
-// state is about 400 KiB of new pages, which the kernel clears, maps and,
+// state is about 260 KiB of new pages, which the kernel clears, maps and,
 // when freed in a process with several threads, unmaps from every processor.
 // The block is deflated into the thread's own room for the worst case and
 // only its compressed bytes are kept: a page's blocks of white shrink to
@@ -417,7 +420,7 @@ public:
       if (deflateReset(&FZ) != Z_OK) throw EStreamError("Compression error");
     } else {
       FZ = z_stream{};
-      if (deflateInit2(&FZ, DeflateLevel, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+      if (deflateInit2(&FZ, DeflateLevel, Z_DEFLATED, -15, DeflateMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
         throw EStreamError("Compression error");
       FOpen = true;
     }
@@ -530,7 +533,7 @@ std::size_t UsableProcessors() {
 // more than one processor and none on a single one: with one thread per
 // processor, two busy threads were often left on the same processor for
 // the whole page while the other stayed idle; four are spread out at once.
-// Each holds a deflate state of about 400 KiB and a malloc arena of its
+// Each holds a deflate state of about 260 KiB and a malloc arena of its
 // own, so eight cost a page's peak 2 MB more for no quicker page on a
 // loaded machine. The helpers live as long as the pool, so the pages of a
 // document start them once. The writing thread runs waiting blocks itself
