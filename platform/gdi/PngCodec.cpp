@@ -392,13 +392,13 @@ using TJob = std::shared_ptr<TDeflateJob>;
 
 // How the blocks are deflated: zlib's greedy matching (its levels 1 to 3)
 // with the whole of level 9's match lengths, every position entered in the
-// hash chains, and the search kept to the 64 nearest positions that hash
+// hash chains, and the search kept to the 32 nearest positions that hash
 // alike, where level 9 walks 4096 and then searches again one position on.
-// On pages of text the files come out 1 to 4 % smaller than level 9's, or
-// up to 2 % larger (lines of a few words), in a seventh to a tenth of the
-// time (bench/png_deflate_bench).
+// Pages of text come out within 1 % of level 9's size (3 % smaller in a
+// fixed-pitch font) in a fifth to an eighth of its time
+// (bench/png_deflate_bench, bench/text_pages.sh).
 constexpr int DeflateLevel = 3;
-constexpr int GoodMatch = 4, MaxInsert = 258, NiceMatch = 258, MatchChain = 64;
+constexpr int GoodMatch = 258, MaxInsert = 258, NiceMatch = 258, MatchChain = 32;
 // zlib's default: a hash table half the size of level 9's, cleared for
 // every block, finds the same matches a little sooner.
 constexpr int DeflateMemLevel = 8;
