@@ -7,23 +7,25 @@
 # square. The families are the shapes that once grew faster than their
 # input (TABs, table rows, words switching charset, pictures in a folder,
 # a paragraph of words each in another look, one unbroken Arabic word, one
-# table row of many narrow cells) beside plain prose for comparison.
+# table row of many narrow cells, short lines alternating Hebrew and Latin
+# to PNG) beside plain prose and plain lines of text to PNG for comparison.
 # jpeg_claims holds N one-inch JPEG pictures of 232 bytes whose headers
 # each claim 8192 x 8192 pixels: its time and peak follow the pictures'
 # size on the page (twenty within 1 GB and a few seconds), not the 256 MB
 # each claims.
 #   bench/doubling_sweep.sh BUILD_DIR [FAMILY...]
 # FAMILIES: prose tabs_in_line tab_each_line rows bidi_words pictures
-# styled_runs long_word row_cells jpeg_claims. styled_runs goes through the editor's
-# import to RTF by default; FORMAT=html takes the HTML road, FORMAT=pdf the
-# batch's, and ROAD=rich FORMAT=pdf the rich edit reading the file itself.
+# styled_runs long_word row_cells jpeg_claims text_lines mixed_lines.
+# styled_runs goes through the editor's import to RTF by default;
+# FORMAT=html takes the HTML road, FORMAT=pdf the batch's, and ROAD=rich
+# FORMAT=pdf the rich edit reading the file itself.
 # STEPS=5 sizes (default 4); ROAD=batch or rich (the rich-edit road, RTF
 # families only) and FORMAT=pdf instead of each family's own; BEFORE=other/
 # convert-harness measures that harness too, size by size.
 set -eu
 BUILD=${1:-build-release}
 shift || true
-FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures styled_runs long_word row_cells jpeg_claims}
+FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures styled_runs long_word row_cells jpeg_claims text_lines mixed_lines}
 HARNESS="$BUILD/tests/tools/convert-harness"
 [ -x "$HARNESS" ] || { echo "no $HARNESS: build first" >&2; exit 1; }
 STEPS=${STEPS:-4}
@@ -77,6 +79,17 @@ elif fam == "row_cells":
     # runs over pages on the rich-edit road.
     data = rtf(r"\trowd" + "".join(r"\cellx%d" % (5 * (j + 1)) for j in range(n)) + r"\pard\intbl " +
                r"c\cell " * n + r"\row\pard\par ")
+elif fam == "text_lines":
+    # Lines of six to fourteen words drawn from a few: pages of plain text.
+    import random
+    r = random.Random(1)
+    vocab = "the quick brown fox jumps over lazy dog and then runs away from farmer who keeps sheep".split()
+    data = "".join(" ".join(r.choice(vocab) for _ in range(r.randint(6, 14))).capitalize() + ".\n"
+                   for _ in range(n)).encode("latin-1")
+elif fam == "mixed_lines":
+    # Short lines, every other one opening with a Hebrew word.
+    data = rtf(r"\f0\fs20 " + "".join(
+        (r"\u1513?\u1500?\u1493?\u1501? %d\par " if i % 2 else r"hello %d\par ") % i for i in range(n)))
 else: sys.exit("unknown family " + fam)
 open(out, "wb").write(data)
 PY
@@ -89,6 +102,7 @@ base() {
     bidi_words) echo "4000 svg txt batch" ;; pictures) echo "1600 svg rtf rich" ;;
     styled_runs) echo "1250 rtf rtf batch" ;; long_word) echo "4000 pdf rtf batch" ;;
     row_cells) echo "32000 pdf rtf rich" ;; jpeg_claims) echo "5 pdf rtf rich" ;;
+    text_lines) echo "2000 png txt batch" ;; mixed_lines) echo "10000 png rtf batch" ;;
     *) echo "unknown family $1" >&2; exit 2 ;;
   esac
 }

@@ -7,9 +7,11 @@
 // CPU ms per page on one core of a shared machine, Release build:
 // near-empty PNG 1.3 to 1.9 (about 25 while every page was deflated anew
 // and its rows read through the row reader), BMP 1.8 to 4, JPEG 2.8 to 4.2.
-// The long documents spend their PNG time in zlib level 9 on text rows,
-// which their pages do not share: about 185 ms a page for the manual and
-// 175 for the 67-page document (186 before).
+// The long documents spent their PNG time in zlib level 9's match search
+// on text rows, which their pages do not share: about 185 ms a page for the
+// manual and 175 for the 67-page document (186 before). The search of the
+// nearest matches that replaced it takes a fifth to an eighth of that
+// (bench/text_pages.sh: 140 ms a page of plain text before, 17 to 19 after).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

@@ -1,7 +1,7 @@
 // Size and time of the PNG image data deflated three ways on page pictures:
-// zlib level 9 with run-length matching only, level 9 with the full match
-// search in blocks on several threads (what the PNG engine writes), and for
-// reference the same level as one stream on one thread. Times are wall
+// zlib level 9 with run-length matching only, the search of the nearest
+// matches in blocks on several threads (what the PNG engine writes), and for
+// reference level 9's full search as one stream on one thread. Times are wall
 // times. The pages are PNG files in the folder SX_PNG_PAGES, made
 // by bench/png_deflate_pages.sh from the corpus through the conversion
 // harness; each is decoded once and encoded again per iteration.
@@ -105,5 +105,5 @@ void BM_OneStream(benchmark::State& State) {
 }  // namespace
 
 BENCHMARK_CAPTURE(BM_Deflate, RunLength, TPngDeflate::RunLength)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK_CAPTURE(BM_Deflate, Level9Full, TPngDeflate::Full)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_Deflate, Full, TPngDeflate::Full)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OneStream)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -190,7 +190,7 @@ void TgtPNGEngine::WritePNG(TStream* Stream, TBitmap* Bitmap) {
   // A page is opaque unless its transparency is switched on.
   const Byte Alpha = Transparent ? FTransparency->GetAlphaByte() : 255;
   // Rows go to the compressor one by one, filter type 0 first.
-  // Level 9 with the full match search: about half the file of run-length
+  // The full match search: about half the file of run-length
   // matching; its blocks are deflated on several threads at once
   // (bench/png_deflate_bench), and those the page shares with the page
   // before are taken over from it.
@@ -227,6 +227,7 @@ void TgtPNGEngine::WriteInfoChunks(TStream* Stream) {
 void TgtPNGEngine::FinishDocument() {
   TgtCustomGraphicsEngine::FinishDocument();
   FDeflateSeries.reset();
+  FPageFile.Clear();
 }
 
 void TgtPNGEngine::EndPage() {
@@ -236,7 +237,7 @@ void TgtPNGEngine::EndPage() {
   TBitmap& Bmp = PageToBitmap(pf24bit);
   // The file is made whole in memory first: a write that fails half-way
   // leaves no half PNG in the user's stream either.
-  TMemoryStream Png;
-  WritePNG(&Png, &Bmp);
-  SavePage([&](TStream* S) { S->WriteBuffer(Png.Memory(), Integer(Png.GetSize())); });
+  FPageFile.SetSize(0);
+  WritePNG(&FPageFile, &Bmp);
+  SavePage([this](TStream* S) { S->WriteBuffer(FPageFile.Memory(), Integer(FPageFile.GetSize())); });
 }

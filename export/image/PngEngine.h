@@ -93,6 +93,10 @@ private:
   // one document: what a page shares with the page before is not deflated
   // again.
   std::unique_ptr<TPngDeflateSeries> FDeflateSeries;
+  // The page's file as it is made, its room kept for the next page: room
+  // grown anew for every page came from the system and went back to it,
+  // at the cost of clearing, copying and unmapping it each time.
+  TMemoryStream FPageFile;
 };
 
 extern const char* const SPNGDescription;

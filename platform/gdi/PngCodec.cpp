@@ -288,18 +288,20 @@ void WritePngChunk(TStream* Stream, const char* Type, const Byte* Data, std::uin
 
 namespace {
 
-// Full deflate is zlib level 9, whose match search takes about 80 ms of CPU
-// on an A4 page at 96 dpi, nearly all of a page's time: on the white around
-// the text every position hashes alike, so each search walks the longest
-// chain level 9 allows. The data is therefore cut into blocks of a fixed
+// Full deflate takes at each position the longest match among the nearest
+// earlier ones (see TBlockDeflater): zlib's level 9 took 60 to 130 ms of CPU
+// on an A4 page of text at 96 dpi, nearly all of a page's time, as on the
+// white between the letters every position hashes alike, so that each
+// search walked the longest chain level 9 allows, and its lazy matching
+// searched again one position on. The data is cut into blocks of a fixed
 // size that are deflated side by side, each as raw deflate primed with the
 // 32 KiB before it as its dictionary and closed on a byte boundary with a
 // sync flush; one zlib header, the blocks in order and the Adler-32 of the
 // whole make one zlib stream. Matches reach back across the cuts as in one
-// stream, so the file stays within about 1 % of a single level-9 stream;
-// the cuts do not depend on the number of processors, so the file is the
-// same on every machine. 64 KiB blocks spread a page's text over enough
-// blocks to keep every processor busy to the end (bench/png_deflate_bench).
+// stream, so the file stays within about 1 % of a single stream; the cuts
+// do not depend on the number of processors, so the file is the same on
+// every machine. 64 KiB blocks spread a page's text over enough blocks to
+// keep every processor busy to the end (bench/png_deflate_bench).
 constexpr std::size_t FullBlockSize = 64 * 1024;
 constexpr std::size_t DeflateWindow = 32 * 1024;
 constexpr std::size_t MaxDeflateThreads = 4;
@@ -388,8 +390,21 @@ struct TDeflateJob {
 };
 using TJob = std::shared_ptr<TDeflateJob>;
 
-// One level-9 raw deflate state per thread, reset for each block: a fresh
-// state is about 400 KiB of new pages, which the kernel clears, maps and,
+// How the blocks are deflated: zlib's greedy matching (its levels 1 to 3)
+// with the whole of level 9's match lengths, every position entered in the
+// hash chains, and the search kept to the 32 nearest positions that hash
+// alike, where level 9 walks 4096 and then searches again one position on.
+// Pages of text come out within 1 % of level 9's size (3 % smaller in a
+// fixed-pitch font) in a fifth to an eighth of its time
+// (bench/png_deflate_bench, bench/text_pages.sh).
+constexpr int DeflateLevel = 3;
+constexpr int GoodMatch = 258, MaxInsert = 258, NiceMatch = 258, MatchChain = 32;
+// zlib's default: a hash table half the size of level 9's, cleared for
+// every block, finds the same matches a little sooner.
+constexpr int DeflateMemLevel = 8;
+
+// One raw deflate state per thread, reset for each block: a fresh
+// state is about 260 KiB of new pages, which the kernel clears, maps and,
 // when freed in a process with several threads, unmaps from every processor.
 // The block is deflated into the thread's own room for the worst case and
 // only its compressed bytes are kept: a page's blocks of white shrink to
@@ -403,11 +418,14 @@ public:
   z_stream& Fresh() {
     if (FOpen) {
       if (deflateReset(&FZ) != Z_OK) throw EStreamError("Compression error");
-      return FZ;
+    } else {
+      FZ = z_stream{};
+      if (deflateInit2(&FZ, DeflateLevel, Z_DEFLATED, -15, DeflateMemLevel, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw EStreamError("Compression error");
+      FOpen = true;
     }
-    FZ = z_stream{};
-    if (deflateInit2(&FZ, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY) != Z_OK) throw EStreamError("Compression error");
-    FOpen = true;
+    // A reset goes back to the level's own search: tuned again each time.
+    if (deflateTune(&FZ, GoodMatch, MaxInsert, NiceMatch, MatchChain) != Z_OK) throw EStreamError("Compression error");
     return FZ;
   }
 
@@ -515,7 +533,7 @@ std::size_t UsableProcessors() {
 // more than one processor and none on a single one: with one thread per
 // processor, two busy threads were often left on the same processor for
 // the whole page while the other stayed idle; four are spread out at once.
-// Each holds a level-9 state of about 400 KiB and a malloc arena of its
+// Each holds a deflate state of about 260 KiB and a malloc arena of its
 // own, so eight cost a page's peak 2 MB more for no quicker page on a
 // loaded machine. The helpers live as long as the pool, so the pages of a
 // document start them once. The writing thread runs waiting blocks itself
@@ -811,7 +829,8 @@ TPngImageDataWriter::TPngImageDataWriter(TStream* Stream, TPngDeflate Deflate, T
     Series = I.OwnSeries.get();
   }
   I.Series = Series->FImpl.get();
-  // The zlib header of a level-9 stream with a 32 KiB window.
+  // The zlib header of a stream of maximum compression with a 32 KiB
+  // window: the pages come out as small as zlib's level 9 makes them.
   static const Byte Header[2] = {0x78, 0xDA};
   I.Emit(Header, 2);
   I.Block = TBlockStore::Take();

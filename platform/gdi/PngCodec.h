@@ -28,12 +28,13 @@ void WritePngChunk(TStream* Stream, const char* Type, const Byte* Data, std::uin
 // The data size of each IDAT chunk but the last.
 inline constexpr std::size_t PngIdatChunkSize = 10240;
 
-// How image data is deflated. Both are zlib level 9; RunLength matches only
-// runs of one byte, which on page pictures (long runs of one colour) is
-// several times quicker for a file about twice as large. Full searches every
-// match, in blocks of 64 KiB deflated on several threads at once, each
-// primed with the 32 KiB before it: the size of one level-9 stream in a
-// fraction of its time, the same bytes on every machine (bench/png_deflate_bench).
+// How image data is deflated. RunLength (zlib level 9) matches only runs of
+// one byte, which on page pictures (long runs of one colour) is several
+// times quicker for a file about twice as large. Full searches the nearest
+// matches of every position, in blocks of 64 KiB deflated on several threads
+// at once, each primed with the 32 KiB before it: about the size of one
+// level-9 stream in a small part of its time, the same bytes on every
+// machine (bench/png_deflate_bench).
 enum class TPngDeflate { RunLength, Full };
 
 // What the Full deflate of one picture hands on to the next of a series

@@ -13,6 +13,8 @@
 #include <iterator>
 #include <sstream>
 
+#include "platform/gdi/Bitmap.h"
+#include "platform/gdi/Canvas.h"
 #include "platform/gdi/Dib_TestSupport.h"
 #include "platform/gdi/PngCodec.h"
 #include "platform/rtl/Exceptions.h"
@@ -217,6 +219,56 @@ TEST(TPngImageDataWriter, FullDeflateMakesOneStreamAsSmallAsASingleOne) {
     uLongf SingleSize = uLongf(Single.size());
     ASSERT_EQ(compress2(Single.data(), &SingleSize, Page.data(), uLong(C.Size), 9), Z_OK);
     EXPECT_LE(First.size(), SingleSize + SingleSize / 100 + 64);
+  }
+}
+
+// A page of text: rows of letters with grey edges and white between them,
+// where nearly every position hashes like many before it. The full deflate
+// searches only the nearest matches, and still finds about what level 9's
+// long search does, in a proportional and in a fixed-pitch face.
+TEST(TPngImageDataWriter, FullDeflateOfAPageOfTextIsAboutTheSizeOfLevel9) {
+  const char* const Words[] = {"the", "quick", "brown", "fox", "jumps", "over", "lazy", "dog", "and", "then",
+                               "runs", "away", "from", "farmer", "who", "keeps", "his", "sheep", "near", "river"};
+  for (const char* Face : {"Arial", "Courier New"}) {
+    SCOPED_TRACE(Face);
+    TBitmap Page;
+    Page.SetPixelFormat(pf24bit);
+    Page.SetSize(794, 1123);  // A4 at 96 dpi
+    TCanvas* C = Page.Canvas();
+    C->Brush()->SetColor(clWhite);
+    C->FillRect(TRect(0, 0, 794, 1123));
+    C->Font()->SetName(Face);
+    C->Font()->SetSize(8);
+    std::uint32_t Seed = 7;
+    auto Next = [&Seed](std::uint32_t N) { return ((Seed = Seed * 1103515245u + 12345u) >> 16 & 0x7FFF) % N; };
+    for (int Line = 0; Line < 70; ++Line) {
+      std::string Text = Words[Next(20)];
+      for (std::uint32_t W = 6 + Next(9); W > 0; --W) Text += std::string(" ") + Words[Next(20)];
+      C->TextOut(25, 25 + Line * 15, Text + ".");
+    }
+    std::vector<Byte> Raw;
+    for (int Y = 0; Y < Page.GetHeight(); ++Y) {
+      const Byte* Bgr = static_cast<const Byte*>(Page.ScanLine(Y));
+      Raw.push_back(0);
+      for (int X = 0; X < Page.GetWidth(); ++X) Raw.insert(Raw.end(), {Bgr[3 * X + 2], Bgr[3 * X + 1], Bgr[3 * X]});
+    }
+    TMemoryStream S;
+    TPngImageDataWriter W(&S, TPngDeflate::Full);
+    W.Write(Raw.data(), Raw.size());
+    W.Finish();
+    const std::string Z = IdatData(S);
+    std::vector<Byte> Back(Raw.size() + 1);
+    uLongf BackSize = uLongf(Back.size());
+    ASSERT_EQ(uncompress(Back.data(), &BackSize, reinterpret_cast<const Bytef*>(Z.data()), uLong(Z.size())), Z_OK);
+    ASSERT_EQ(BackSize, Raw.size());
+    EXPECT_EQ(std::memcmp(Back.data(), Raw.data(), Raw.size()), 0);
+    std::vector<Byte> Single(compressBound(uLong(Raw.size())));
+    uLongf SingleSize = uLongf(Single.size());
+    ASSERT_EQ(compress2(Single.data(), &SingleSize, Raw.data(), uLong(Raw.size()), 9), Z_OK);
+    // Letters make the page far from white: a deflate that matched runs
+    // only would be twice the size.
+    EXPECT_GT(SingleSize, 20000u);
+    EXPECT_LE(Z.size(), SingleSize + SingleSize * 3 / 100);
   }
 }
 
