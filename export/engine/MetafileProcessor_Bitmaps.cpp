@@ -288,7 +288,10 @@ void TgtMetafileProcessor::PlayDIBitsToDevice(const TEmfRecord& Rec) {
     // the bounds again would move a picture played inside a page by its
     // place on the page a second time.
     const TgtDoublePoint P = TransformPoint(R.xDest, R.yDest);
-    const TgtDoubleRect B{P.X, P.Y, P.X + (R.Bounds.Right - R.Bounds.Left), P.Y + (R.Bounds.Bottom - R.Bounds.Top)};
+    const TgtDoubleRect Bounds = DRect(R.Bounds);
+    // Bounds wider than any bitmap (a corrupt record) make no picture.
+    if (!(Bounds.Right - Bounds.Left <= MaxDibSide && Bounds.Bottom - Bounds.Top <= MaxDibSide)) return;
+    const TgtDoubleRect B{P.X, P.Y, P.X + (Bounds.Right - Bounds.Left), P.Y + (Bounds.Bottom - Bounds.Top)};
     Item->X = B.Left + FOriginX;
     Item->Y = B.Top + FOriginY;
     Item->Width = B.Right - B.Left;

@@ -14,6 +14,7 @@
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Saturate.h"
 
 namespace {
 
@@ -275,9 +276,11 @@ void THtmlContainer::DrawImage(HDC Dc, const TImage& Img, int X, int Y, int W, i
 void THtmlContainer::draw_background(litehtml::uint_ptr Hdc, const litehtml::background_paint& Bg) {
   HDC Dc = reinterpret_cast<HDC>(Hdc);
   const litehtml::position& Clip = Bg.clip_box;
+  // As for the borders: the page's own sizes, summed without wrapping.
+  const Int64 ClipRight = Int64(Clip.x) + Clip.width, ClipBottom = Int64(Clip.y) + Clip.height;
   if (Bg.color.alpha > 0 && Clip.width > 0 && Clip.height > 0) {
     HBRUSH B = CreateSolidBrush(ColorOf(Bg.color));
-    const TRect R{Clip.x, Clip.y, Clip.right(), Clip.bottom()};
+    const TRect R{Clip.x, Clip.y, SatInt(ClipRight), SatInt(ClipBottom)};
     FillRect(Dc, &R, B);
     DeleteObject(B);
   }
@@ -288,17 +291,17 @@ void THtmlContainer::draw_background(litehtml::uint_ptr Hdc, const litehtml::bac
   const int H = Bg.image_size.height > 0 ? Bg.image_size.height : Img->Height;
   if (W <= 0 || H <= 0) return;
   const int SaveId = SaveDC(Dc);
-  IntersectClipRect(Dc, Clip.x, Clip.y, Clip.right(), Clip.bottom());
-  int X0 = Bg.origin_box.x + Bg.position_x, Y0 = Bg.origin_box.y + Bg.position_y;
+  IntersectClipRect(Dc, Clip.x, Clip.y, SatInt(ClipRight), SatInt(ClipBottom));
+  Int64 X0 = Int64(Bg.origin_box.x) + Bg.position_x, Y0 = Int64(Bg.origin_box.y) + Bg.position_y;
   const bool RepX = Bg.repeat == litehtml::background_repeat_repeat || Bg.repeat == litehtml::background_repeat_repeat_x;
   const bool RepY = Bg.repeat == litehtml::background_repeat_repeat || Bg.repeat == litehtml::background_repeat_repeat_y;
   if (RepX) X0 -= ((X0 - Clip.x) / W + 1) * W;
   if (RepY) Y0 -= ((Y0 - Clip.y) / H + 1) * H;
   // Tiles beyond a screenful of them add nothing one can see.
   int Tiles = 0;
-  for (int Y = Y0; Y < (RepY ? Clip.bottom() : Y0 + 1) && Tiles < 20000; Y += H)
-    for (int X = X0; X < (RepX ? Clip.right() : X0 + 1) && Tiles < 20000; X += W, ++Tiles)
-      DrawImage(Dc, *Img, X, Y, W, H);
+  for (Int64 Y = Y0; Y < (RepY ? ClipBottom : Y0 + 1) && Tiles < 20000; Y += H)
+    for (Int64 X = X0; X < (RepX ? ClipRight : X0 + 1) && Tiles < 20000; X += W, ++Tiles)
+      DrawImage(Dc, *Img, SatInt(X), SatInt(Y), W, H);
   RestoreDC(Dc, SaveId);
 }
 
@@ -312,10 +315,16 @@ void THtmlContainer::draw_borders(litehtml::uint_ptr Hdc, const litehtml::border
     FillRect(Dc, &R, Brush);
     DeleteObject(Brush);
   };
-  Side(Borders.top, TRect{P.x, P.y, P.right(), P.y + Borders.top.width});
-  Side(Borders.bottom, TRect{P.x, P.bottom() - Borders.bottom.width, P.right(), P.bottom()});
-  Side(Borders.left, TRect{P.x, P.y, P.x + Borders.left.width, P.bottom()});
-  Side(Borders.right, TRect{P.right() - Borders.right.width, P.y, P.right(), P.bottom()});
+  // Page sizes and border widths come from the page's style: the edges are
+  // found in 64 bits and kept within the int range.
+  const Int64 L = P.x, T = P.y, R = L + P.width, Bt = T + P.height;
+  auto Box = [](Int64 X0, Int64 Y0, Int64 X1, Int64 Y1) {
+    return TRect{SatInt(X0), SatInt(Y0), SatInt(X1), SatInt(Y1)};
+  };
+  Side(Borders.top, Box(L, T, R, T + Borders.top.width));
+  Side(Borders.bottom, Box(L, Bt - Borders.bottom.width, R, Bt));
+  Side(Borders.left, Box(L, T, L + Borders.left.width, Bt));
+  Side(Borders.right, Box(R - Borders.right.width, T, R, Bt));
 }
 
 void THtmlContainer::set_caption(const char* Caption) {

@@ -15,6 +15,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Saturate.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/Cursors.h"
 #include "platform/win/Menus.h"
@@ -379,13 +380,14 @@ void THtmlView::Paint() {
         const TTextPos A{I, R, 0}, B{I, R, Integer(Run.Text.size())};
         TTextPos S = std::min(FSelStart, FSelEnd), E = std::max(FSelStart, FSelEnd);
         if (!FSelAll && (B <= S || A >= E)) continue;
-        int X0 = Run.Pos.x, X1 = Run.Pos.right();
+        // The run's place comes from the page's style: sums kept within the int range.
+        int X0 = Run.Pos.x, X1 = SatAdd(Run.Pos.x, Run.Pos.width);
         if (!FSelAll && S.Piece == I && S.Run == R)
-          X0 += FContainer->TextWidthPrefix(Run.Text.c_str(), size_t(S.Offset), Run.Font);
+          X0 = SatAdd(X0, FContainer->TextWidthPrefix(Run.Text.c_str(), size_t(S.Offset), Run.Font));
         if (!FSelAll && E.Piece == I && E.Run == R)
-          X1 = Run.Pos.x + FContainer->TextWidthPrefix(Run.Text.c_str(), size_t(E.Offset), Run.Font);
+          X1 = SatAdd(Run.Pos.x, FContainer->TextWidthPrefix(Run.Text.c_str(), size_t(E.Offset), Run.Font));
         if (X1 <= X0) continue;
-        const TRect Sel{X0, Y + Run.Pos.y, X1, Y + Run.Pos.bottom()};
+        const TRect Sel{X0, SatAdd(Y, Run.Pos.y), X1, SatAdd(Y, Int64(Run.Pos.y) + Run.Pos.height)};
         InvertRect(Dc, &Sel);
       }
     }

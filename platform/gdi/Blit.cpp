@@ -8,6 +8,7 @@
 
 #include "platform/gdi/BlitRaster.h"
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/DibBitmaps.h"
 
 namespace {
 
@@ -15,21 +16,6 @@ TBlitSpan DestSpanX(const TDC& Dc, int X, int Y, int W, int H, TBlitSpan& SY) {
   const TPoint A = Dc.ToDevice(TPoint(X, Y)), B = Dc.ToDevice(TPoint(X + W, Y + H));
   SY = BlitSpanFromEnds(A.Y, B.Y);
   return BlitSpanFromEnds(A.X, B.X);
-}
-
-// A BITMAPINFO from a caller carries no size: read as much as its header
-// says it has (the caller vouches for the memory, as with the real call).
-std::size_t TrustedInfoSize(const BITMAPINFO* Info) {
-  const BITMAPINFOHEADER& H = Info->bmiHeader;
-  if (H.biSize == sizeof(BITMAPCOREHEADER)) return 12 + 3 * 256;
-  const std::size_t Colours = H.biClrUsed ? std::min<DWORD>(H.biClrUsed, 65536)
-                              : H.biBitCount <= 8 ? (std::size_t(1) << H.biBitCount) : 0;
-  return std::size_t(H.biSize) + 16 + 4 * Colours;
-}
-
-std::size_t TrustedBitsSize(const TDibInfo& I, const BITMAPINFO* Info, Integer Lines) {
-  if (I.Compression == BI_RLE8 || I.Compression == BI_RLE4) return Info->bmiHeader.biSizeImage;
-  return std::size_t(I.Dib.Stride()) * Lines;
 }
 
 // Whether a coordinate lies well inside the int range, so that sums and
@@ -52,13 +38,13 @@ std::unique_ptr<TBitmapObject> DecodeCallerDib(const TDC& Dc, const BITMAPINFO* 
   if (!Info || !Bits) return nullptr;
   try {
     const std::vector<RGBQUAD> Pal = Usage == DIB_PAL_COLORS ? DcPalette(Dc) : std::vector<RGBQUAD>{};
-    TDibInfo I = ParseDibInfo(reinterpret_cast<const Byte*>(Info), TrustedInfoSize(Info), Usage,
+    TDibInfo I = ParseDibInfo(reinterpret_cast<const Byte*>(Info), CallerDibInfoBound(Info), Usage,
                               Pal.empty() ? nullptr : &Pal);
     if (Lines >= 0 && Lines != I.Dib.Height()) {
       if (I.Compression == BI_RLE8 || I.Compression == BI_RLE4) return nullptr;
       I.Dib.Header.biHeight = I.Dib.TopDown() ? -Lines : Lines;
     }
-    DecodeDibBits(I, static_cast<const Byte*>(Bits), TrustedBitsSize(I, Info, I.Dib.Height()));
+    DecodeDibBits(I, static_cast<const Byte*>(Bits), CallerDibBitsSize(I, Info, I.Dib.Height()));
     return BitmapFromDib(std::move(I.Dib));
   } catch (const EInvalidGraphic&) {
     return nullptr;

@@ -8,6 +8,7 @@
 
 #include "platform/gdi/DcObject.h"
 #include "platform/gdi/Raster.h"
+#include "platform/rtl/Saturate.h"
 
 namespace {
 constexpr double Pi = 3.14159265358979323846;
@@ -486,9 +487,8 @@ TRect ShapeBox(const TPainter& P, const TDcState& S, int L, int T, int R, int B)
 
 // Sums of coordinates and pen widths saturate: a pen as wide as an int
 // must not wrap a box inside out.
-int Sat(Int64 V) { return int(std::clamp<Int64>(V, INT_MIN, INT_MAX)); }
 TRect Inflated(TRect R, Int64 D) {
-  return {Sat(R.Left - D), Sat(R.Top - D), Sat(R.Right + D), Sat(R.Bottom + D)};
+  return {SatInt(R.Left - D), SatInt(R.Top - D), SatInt(R.Right + D), SatInt(R.Bottom + D)};
 }
 }  // namespace
 
@@ -587,8 +587,8 @@ BOOL TDC::Rectangle(int L, int T, int R, int B) {
   // The stroke reaches W/2 outside the path on the left/top and (W-1)/2 on
   // the right/bottom (its centre line runs through pixel centres).
   if (Pen.InsideFrame)
-    Box = {Sat(Box.Left + Int64(W / 2)), Sat(Box.Top + Int64(W / 2)), Sat(Box.Right - Int64((W - 1) / 2)),
-           Sat(Box.Bottom - Int64((W - 1) / 2))};
+    Box = {SatInt(Box.Left + Int64(W / 2)), SatInt(Box.Top + Int64(W / 2)), SatInt(Box.Right - Int64((W - 1) / 2)),
+           SatInt(Box.Bottom - Int64((W - 1) / 2))};
   double X0 = Box.Left, Y0 = Box.Top, X1 = Box.Right - 1, Y1 = Box.Bottom - 1;
   TRegionData Ring = P.StrokeRegion(Pen, {TPolygon{{X0, Y0}, {X1, Y0}, {X1, Y1}, {X0, Y1}}}, {true});
   P.FillRegion(TRegionData::Combine(TRegionData(Box), Ring, RGN_DIFF), P.CurrentBrushPaint());
@@ -644,10 +644,10 @@ void PaintClosedShape(TPainter& P, const TDC& Dc, const TRect& Box0,
   }
   int PW = int(Pen.Stroke.Width);
   if (Pen.InsideFrame) Box = Inflated(Box, -(PW / 2));
-  TRegionData Outer = Make(Inflated(Box, PW / 2), Sat(W + 2 * Int64(PW / 2)), Sat(H + 2 * Int64(PW / 2)));
+  TRegionData Outer = Make(Inflated(Box, PW / 2), SatInt(W + 2 * Int64(PW / 2)), SatInt(H + 2 * Int64(PW / 2)));
   const Int64 In = PW - PW / 2;
-  TRegionData Inner = Make(Inflated(Box, -In), Sat(std::max<Int64>(0, W - 2 * In)),
-                           Sat(std::max<Int64>(0, H - 2 * In)));
+  TRegionData Inner = Make(Inflated(Box, -In), SatInt(std::max<Int64>(0, W - 2 * In)),
+                           SatInt(std::max<Int64>(0, H - 2 * In)));
   TRegionData Ring = TRegionData::Combine(Outer, Inner, RGN_DIFF);
   P.FillRegion(TRegionData::Combine(Make(Box, W, H), Ring, RGN_DIFF), P.CurrentBrushPaint());
   P.FillRegion(Ring, P.PenPaint(Pen));

@@ -9,14 +9,6 @@
 
 namespace {
 
-std::size_t TrustedInfoSize(const BITMAPINFO* Info) {
-  const BITMAPINFOHEADER& H = Info->bmiHeader;
-  if (H.biSize == sizeof(BITMAPCOREHEADER)) return 12 + 3 * 256;
-  const std::size_t Colours = H.biClrUsed ? std::min<DWORD>(H.biClrUsed, 65536)
-                              : H.biBitCount <= 8 ? (std::size_t(1) << H.biBitCount) : 0;
-  return std::size_t(H.biSize) + 16 + 4 * Colours;
-}
-
 std::vector<RGBQUAD> DcPalette(HDC Dc) {
   std::vector<RGBQUAD> Out;
   if (TDC* D = GdiLookupDC(Dc))
@@ -30,7 +22,7 @@ bool ParseCallerInfo(HDC Dc, const BITMAPINFO* Info, UINT Usage, TDibInfo& Out) 
   if (!Info || (Usage != DIB_RGB_COLORS && Usage != DIB_PAL_COLORS)) return false;
   try {
     const std::vector<RGBQUAD> Pal = Usage == DIB_PAL_COLORS ? DcPalette(Dc) : std::vector<RGBQUAD>{};
-    Out = ParseDibInfo(reinterpret_cast<const Byte*>(Info), TrustedInfoSize(Info), Usage,
+    Out = ParseDibInfo(reinterpret_cast<const Byte*>(Info), CallerDibInfoBound(Info), Usage,
                        Pal.empty() ? nullptr : &Pal);
     return true;
   } catch (const EInvalidGraphic&) {
@@ -45,6 +37,19 @@ TBitmapObject* LookupBitmap(HBITMAP Bmp) {
 COLORREF ColorOf(const TBitmapObject& B, std::uint32_t V) { return B.PixelToColor(V); }
 
 }  // namespace
+
+std::size_t CallerDibInfoBound(const BITMAPINFO* Info) {
+  const BITMAPINFOHEADER& H = Info->bmiHeader;
+  if (H.biSize == sizeof(BITMAPCOREHEADER)) return 12 + 3 * 256;
+  const std::size_t Colours = H.biClrUsed ? std::min<DWORD>(H.biClrUsed, 65536)
+                              : H.biBitCount <= 8 ? (std::size_t(1) << H.biBitCount) : 0;
+  return std::size_t(H.biSize) + 16 + 4 * Colours;
+}
+
+std::size_t CallerDibBitsSize(const TDibInfo& I, const BITMAPINFO* Info, Integer Rows) {
+  if (I.Compression == BI_RLE8 || I.Compression == BI_RLE4) return Info->bmiHeader.biSizeImage;
+  return std::size_t(I.Dib.Stride()) * std::size_t(std::max(Rows, 0));
+}
 
 HBITMAP CreateDIBSection(HDC Dc, const BITMAPINFO* Info, UINT Usage, void** Bits, HANDLE Section,
                          DWORD Offset) {
@@ -213,7 +218,7 @@ int SetDIBits(HDC Dc, HBITMAP Bmp, UINT StartScan, UINT Lines, const void* Bits,
   I.Dib.Header.biHeight = I.Dib.TopDown() ? -N : N;
   try {
     DecodeDibBits(I, static_cast<const Byte*>(Bits),
-                  Rle ? Info->bmiHeader.biSizeImage : std::size_t(I.Dib.Stride()) * N);
+                  CallerDibBitsSize(I, Info, N));
   } catch (const EInvalidGraphic&) {
     return 0;
   }

@@ -7,6 +7,14 @@
 
 constexpr DWORD CBM_INIT = 4;
 
+// What a caller's DIB is trusted to hold, having no size of its own: an
+// upper bound of its info block (header, masks and the colour table the
+// header announces), and the bytes of Rows pixel rows of I, or the stored
+// header's image size for run-length bits (I.Dib's header holds the
+// decoded size).
+std::size_t CallerDibInfoBound(const BITMAPINFO* Info);
+std::size_t CallerDibBitsSize(const TDibInfo& I, const BITMAPINFO* Info, Integer Rows);
+
 // The section's pixels stay at *Bits for the bitmap's life (rows in the
 // header's order). Section must be null: file-mapped sections are not kept.
 HBITMAP CreateDIBSection(HDC Dc, const BITMAPINFO* Info, UINT Usage, void** Bits,

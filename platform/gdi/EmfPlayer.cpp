@@ -13,6 +13,7 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Font.h"
 #include "platform/rtl/ByteOrder.h"
+#include "platform/rtl/Saturate.h"
 
 namespace {
 
@@ -338,10 +339,12 @@ bool TEmfPlayer::ClipHuge(TRect& Dest, TRect* Src) const {
   if (CL >= CR || CT >= CB) return false;
   if (Src) {
     const double Fx = double(Src->Width()) / (R - L), Fy = double(Src->Height()) / (B - T);
-    *Src = TRect(Integer(Src->Left + (CL - L) * Fx), Integer(Src->Top + (CT - T) * Fy),
-                 Integer(Src->Left + (CR - L) * Fx) + 1, Integer(Src->Top + (CB - T) * Fy) + 1);
+    // One more source pixel past the far edge, unless that edge is the
+    // int range's own.
+    *Src = TRect(SatTrunc(Src->Left + (CL - L) * Fx), SatTrunc(Src->Top + (CT - T) * Fy),
+                 SatAdd(SatTrunc(Src->Left + (CR - L) * Fx), 1), SatAdd(SatTrunc(Src->Top + (CB - T) * Fy), 1));
   }
-  Dest = TRect(Integer(CL), Integer(CT), Integer(CR), Integer(CB));
+  Dest = TRect(SatTrunc(CL), SatTrunc(CT), SatTrunc(CR), SatTrunc(CB));
   return true;
 }
 

@@ -8,10 +8,12 @@
 
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/DcApi.h"
+#include "platform/gdi/DibBitmaps.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Saturate.h"
 
 namespace {
 
@@ -256,6 +258,10 @@ TRect TEmfRecorderDC::Accumulate(const TPoint* P, std::size_t N, bool WithPen) {
 TRect TEmfRecorderDC::AccumulateBox(int L, int T, int R, int B, bool WithPen) {
   const TPoint P[4] = {{L, T}, {R, T}, {R, B}, {L, B}};
   return Accumulate(P, 4, WithPen);
+}
+
+TRect TEmfRecorderDC::AccumulateSized(int X, int Y, Int64 W, Int64 H) {
+  return AccumulateBox(X, Y, SatAdd(X, W), SatAdd(Y, H), false);
 }
 
 std::vector<Byte> TEmfRecorderDC::Finish() {
@@ -804,16 +810,19 @@ BOOL TEmfRecorderDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect,
   }
   T.Dx.resize(Count * ((T.Options & ETO_PDY) ? 2 : 1), 0);
   // Bounds: the text box for the alignment, and the rectangle when it is painted.
-  Integer Width = 0;
-  for (std::size_t I = 0; I < Count; ++I) Width += T.Dx[I * ((T.Options & ETO_PDY) ? 2 : 1)];
+  // Advances come from the caller (a played record): summed in 64 bits,
+  // the box kept within the int range.
+  Int64 Advance = 0;
+  for (std::size_t I = 0; I < Count; ++I) Advance += T.Dx[I * ((T.Options & ETO_PDY) ? 2 : 1)];
+  const Integer Width = SatInt(Advance);
   TEXTMETRICW Tm{};
   GetTextMetricsW(HDC(Handle), &Tm);
   const UINT HAlign = S.TextAlign & TA_CENTER, VAlign = S.TextAlign & TA_BASELINE;
-  Integer Left = HAlign == TA_CENTER ? T.Reference.X - Width / 2
-                 : HAlign == TA_RIGHT ? T.Reference.X - Width : T.Reference.X;
-  Integer Top = VAlign == TA_BASELINE ? T.Reference.Y - Tm.tmAscent
-                : VAlign == TA_BOTTOM ? T.Reference.Y - Tm.tmHeight : T.Reference.Y;
-  if (Count) T.Bounds = AccumulateBox(Left, Top, Left + Width, Top + Tm.tmHeight, false);
+  const Int64 RefX = T.Reference.X, RefY = T.Reference.Y;
+  const Int64 Left = HAlign == TA_CENTER ? RefX - Width / 2 : HAlign == TA_RIGHT ? RefX - Width : RefX;
+  const Int64 Top = VAlign == TA_BASELINE ? RefY - Tm.tmAscent : VAlign == TA_BOTTOM ? RefY - Tm.tmHeight : RefY;
+  if (Count)
+    T.Bounds = AccumulateBox(SatInt(Left), SatInt(Top), SatInt(Left + Width), SatInt(Top + Tm.tmHeight), false);
   if (Rect && (Options & ETO_OPAQUE)) {
     TRect B = AccumulateBox(Rect->Left, Rect->Top, Rect->Right, Rect->Bottom, false);
     T.Bounds = Count ? TRect(std::min(B.Left, T.Bounds.Left), std::min(B.Top, T.Bounds.Top),
@@ -822,8 +831,8 @@ BOOL TEmfRecorderDC::ExtTextOutW(int X, int Y, UINT Options, const TRect* Rect,
   }
   Emit(T);
   if (UpdateCP) {
-    if (HAlign == TA_RIGHT) S.CurrentPos.X -= Width;
-    else if (HAlign != TA_CENTER) S.CurrentPos.X += Width;
+    if (HAlign == TA_RIGHT) S.CurrentPos.X = SatSub(S.CurrentPos.X, Width);
+    else if (HAlign != TA_CENTER) S.CurrentPos.X = SatAdd(S.CurrentPos.X, Width);
   }
   return TRUE;
 }
@@ -837,21 +846,25 @@ bool TEmfRecorderDC::SourceDib(HDC Src, int XSrc, int YSrc, int W, int H, std::v
   TBitmapObject* Bmp = SD->Surface();
   double X0, Y0, X1, Y1;
   SD->ToDevice(XSrc, YSrc, X0, Y0);
-  SD->ToDevice(XSrc + W, YSrc + H, X1, Y1);
-  const int DW = std::abs(int(std::lround(X1 - X0))), DH = std::abs(int(std::lround(Y1 - Y0)));
-  if (DW == 0 || DH == 0 || Int64(DW) * DH > MaxDibPixels) return false;
+  SD->ToDevice(SatAdd(XSrc, W), SatAdd(YSrc, H), X1, Y1);
+  const double Dw = std::fabs(std::round(X1 - X0)), Dh = std::fabs(std::round(Y1 - Y0));
+  if (!(Dw >= 1 && Dh >= 1 && Dw <= MaxDibSide && Dh <= MaxDibSide) || Dw * Dh > double(MaxDibPixels))
+    return false;
+  const int DW = int(Dw), DH = int(Dh);
   const TPoint Org = SD->DeviceOrigin();
-  const int Left = int(std::lround(std::min(X0, X1))) + Org.X, Top = int(std::lround(std::min(Y0, Y1))) + Org.Y;
+  // Pixels outside the source bitmap read as black, however far away.
+  const Int64 Left = Int64(SatTrunc(std::round(std::min(X0, X1)))) + Org.X;
+  const Int64 Top = Int64(SatTrunc(std::round(std::min(Y0, Y1)))) + Org.Y;
   std::vector<COLORREF> Colors(std::size_t(DW) * DH, 0);
   std::vector<Byte> Alpha;
   KeepAlpha = KeepAlpha && Bmp->BitsPerPixel == 32;
   if (KeepAlpha) Alpha.assign(Colors.size(), 0);
   for (int Y = 0; Y < DH; ++Y)
     for (int X = 0; X < DW; ++X) {
-      const int Px = Left + X, Py = Top + Y;
+      const Int64 Px = Left + X, Py = Top + Y;
       if (Px >= 0 && Py >= 0 && Px < Bmp->Width && Py < Bmp->Height) {
-        Colors[std::size_t(Y) * DW + X] = Bmp->PixelToColor(Bmp->GetPixelValue(Px, Py));
-        if (KeepAlpha) Alpha[std::size_t(Y) * DW + X] = Bmp->ScanLine(Py)[std::size_t(Px) * 4 + 3];
+        Colors[std::size_t(Y) * DW + X] = Bmp->PixelToColor(Bmp->GetPixelValue(int(Px), int(Py)));
+        if (KeepAlpha) Alpha[std::size_t(Y) * DW + X] = Bmp->ScanLine(int(Py))[std::size_t(Px) * 4 + 3];
       }
     }
   ColorsToDib(Colors, DW, DH, Bmi, Bits);
@@ -881,7 +894,7 @@ void PlaceTransfer(TRec& B, const TRect& Bounds, int X, int Y, int W, int H, DWO
 BOOL TEmfRecorderDC::PatBlt(int X, int Y, int W, int H, DWORD Rop) {
   TEmrBitBlt B;
   B.Type = EMR_BITBLT;
-  PlaceTransfer(B, AccumulateBox(X, Y, X + W, Y + H, false), X, Y, W, H, Rop);
+  PlaceTransfer(B, AccumulateSized(X, Y, W, H), X, Y, W, H, Rop);
   Emit(B);
   return TRUE;
 }
@@ -891,7 +904,7 @@ BOOL TEmfRecorderDC::BitBlt(int X, int Y, int W, int H, HDC Src, int XSrc, int Y
   TEmrBitBlt B;
   B.Type = EMR_BITBLT;
   if (!SourceDib(Src, XSrc, YSrc, W, H, B.Bmi, B.Bits)) return FALSE;
-  PlaceTransfer(B, AccumulateBox(X, Y, X + W, Y + H, false), X, Y, W, H, Rop);
+  PlaceTransfer(B, AccumulateSized(X, Y, W, H), X, Y, W, H, Rop);
   // The embedded bitmap is exactly the source rectangle.
   B.BkColorSrc = GdiLookupDC(Src)->State().BkColor;
   Emit(B);
@@ -909,28 +922,28 @@ BOOL TEmfRecorderDC::StretchBlt(int X, int Y, int W, int H, HDC Src, int XSrc, i
   B.cySrc = std::abs(Integer(EmfGetDword(B.Bmi.data() + 8)));
   if (WSrc < 0) B.cxSrc = -B.cxSrc;
   if (HSrc < 0) B.cySrc = -B.cySrc;
-  PlaceTransfer(B, AccumulateBox(X, Y, X + W, Y + H, false), X, Y, W, H, Rop);
+  PlaceTransfer(B, AccumulateSized(X, Y, W, H), X, Y, W, H, Rop);
   B.BkColorSrc = GdiLookupDC(Src)->State().BkColor;
   Emit(B);
   return TRUE;
 }
 
 namespace {
-// The info block and pixel bytes of a caller's DIB; Lines limits the rows.
+// The info block and pixel bytes of a caller's DIB, as many as its header
+// says it holds: Lines rows when given (SetDIBitsToDevice), or for
+// run-length bits the stored image size, which counts compressed bytes.
+// The record keeps run-length bits compressed, under their own header.
 bool CallerDib(const BITMAPINFO* Info, const void* Bits, UINT Usage, Integer Lines,
                std::vector<Byte>& BmiOut, std::vector<Byte>& BitsOut) {
   if (!Info || !Bits) return false;
   const Byte* P = reinterpret_cast<const Byte*>(Info);
   try {
-    // The header tells how much colour table follows; 1 KB covers any table.
-    const std::size_t InfoSize = DibInfoSize(P, 40 + 12 + 256 * 4, Usage);
-    TDibInfo D = ParseDibInfo(P, InfoSize, Usage);
-    std::size_t Rows = std::size_t(D.Dib.Height());
-    if (Lines >= 0) Rows = std::min<std::size_t>(Rows, std::size_t(Lines));
-    std::size_t Size = (D.Compression == BI_RGB || D.Compression == BI_BITFIELDS)
-                           ? std::size_t(D.Dib.Stride()) * Rows
-                           : std::size_t(D.Dib.Header.biSizeImage);
-    BmiOut.assign(P, P + InfoSize);
+    const TDibInfo D = ParseDibInfo(P, CallerDibInfoBound(Info), Usage);
+    const bool Rle = D.Compression == BI_RLE8 || D.Compression == BI_RLE4;
+    if (Rle && Info->bmiHeader.biSizeImage == 0) return false;  // no way to know where the runs end
+    const Integer Rows = Lines >= 0 ? std::min(D.Dib.Height(), Lines) : D.Dib.Height();
+    const std::size_t Size = CallerDibBitsSize(D, Info, Rows);
+    BmiOut.assign(P, P + D.InfoBytes);
     const Byte* B = static_cast<const Byte*>(Bits);
     BitsOut.assign(B, B + Size);
     return true;
@@ -945,7 +958,7 @@ int TEmfRecorderDC::StretchDIBits(int X, int Y, int W, int H, int XSrc, int YSrc
                                   DWORD Rop) {
   TEmrStretchDIBits D;
   if (!CallerDib(Info, Bits, Usage, -1, D.Bmi, D.Bits)) return 0;
-  D.Bounds = AccumulateBox(X, Y, X + W, Y + H, false);
+  D.Bounds = AccumulateSized(X, Y, W, H);
   D.xDest = X;
   D.yDest = Y;
   D.cxDest = W;
@@ -965,7 +978,7 @@ int TEmfRecorderDC::SetDIBitsToDevice(int X, int Y, DWORD W, DWORD H, int XSrc, 
                                       const BITMAPINFO* Info, UINT Usage) {
   TEmrSetDIBitsToDevice D;
   if (!CallerDib(Info, Bits, Usage, Integer(std::min<UINT>(Lines, 0x7FFFFFFF)), D.Bmi, D.Bits)) return 0;
-  D.Bounds = AccumulateBox(X, Y, X + int(W), Y + int(H), false);
+  D.Bounds = AccumulateSized(X, Y, W, H);
   D.xDest = X;
   D.yDest = Y;
   D.xSrc = XSrc;
@@ -990,20 +1003,22 @@ BOOL TEmfRecorderDC::MaskBlt(int X, int Y, int W, int H, HDC Src, int XSrc, int 
   if (UsesSource && !SourceDib(Src, XSrc, YSrc, W, H, B.Bmi, B.Bits)) return FALSE;
   // The mask goes in as a monochrome DIB of the transfer's size, from its
   // own origin; bit 1 selects the foreground operation.
-  const int MW = std::abs(W), MH = std::abs(H);
-  if (MW == 0 || MH == 0 || Int64(MW) * MH > MaxDibPixels) return FALSE;
+  const Int64 MW64 = std::llabs(Int64(W)), MH64 = std::llabs(Int64(H));
+  if (MW64 == 0 || MH64 == 0 || MW64 * MH64 > MaxDibPixels) return FALSE;
+  const int MW = int(MW64), MH = int(MH64);
   TDib D = MakeDib(MW, MH, 1);
   for (int J = 0; J < MH; ++J) {
     Byte* Row = D.ScanLine(J);
     for (int I = 0; I < MW; ++I) {
-      const int Mx = XMask + I, My = YMask + J;
-      const bool On = Mx >= 0 && My >= 0 && Mx < M->Width && My < M->Height && M->GetPixelValue(Mx, My) != 0;
+      const Int64 Mx = Int64(XMask) + I, My = Int64(YMask) + J;
+      const bool On = Mx >= 0 && My >= 0 && Mx < M->Width && My < M->Height &&
+                      M->GetPixelValue(int(Mx), int(My)) != 0;
       if (On) Row[I / 8] |= Byte(0x80 >> (I % 8));
     }
   }
   B.MaskBmi = DibInfoBytes(D);
   B.MaskBits = std::move(D.Bits);
-  PlaceTransfer(B, AccumulateBox(X, Y, X + W, Y + H, false), X, Y, W, H, Rop);
+  PlaceTransfer(B, AccumulateSized(X, Y, W, H), X, Y, W, H, Rop);
   if (UsesSource) B.BkColorSrc = GdiLookupDC(Src)->State().BkColor;
   Emit(B);
   return TRUE;
@@ -1041,7 +1056,7 @@ BOOL TEmfRecorderDC::StretchedSourceRecord(DWORD Type, int X, int Y, int W, int 
   // The source size in the embedded bitmap's own pixels, as for STRETCHBLT.
   B.cxSrc = std::abs(Integer(EmfGetDword(B.Bmi.data() + 4)));
   B.cySrc = std::abs(Integer(EmfGetDword(B.Bmi.data() + 8)));
-  PlaceTransfer(B, AccumulateBox(X, Y, X + W, Y + H, false), X, Y, W, H, Param);
+  PlaceTransfer(B, AccumulateSized(X, Y, W, H), X, Y, W, H, Param);
   B.BkColorSrc = GdiLookupDC(Src)->State().BkColor;
   Emit(B);
   return TRUE;

@@ -140,6 +140,9 @@ private:
   // picture's bounds.
   TRect Accumulate(const TPoint* P, std::size_t N, bool WithPen = true);
   TRect AccumulateBox(int L, int T, int R, int B, bool WithPen = true);
+  // A transfer's destination from origin and extent, far edges kept within
+  // the int range (a stored extent may reach past it); no pen.
+  TRect AccumulateSized(int X, int Y, Int64 W, Int64 H);
   TRect AccumulateDevice(TRect Device);
   void Poly(DWORD Type16, DWORD Type32, const TPoint* P, std::size_t N);
   void PolyPoly(DWORD Type16, DWORD Type32, const TPoint* P, const DWORD* Counts, DWORD NPolys);

@@ -78,10 +78,15 @@ TEST(MetafilePictureFuzz, APictureTooWideForABitmapLeavesThePage) {
 
 // The inputs other picture fuzzers stopped on, as pictures of a document:
 // an EMF whose SetDIBitsToDevice record declares more scan lines than its
-// bits hold, and one whose frame starts at INT_MIN. The page is made.
+// bits hold, and one whose frame starts at INT_MIN. Then the pictures that
+// once stopped the page's recording: valid run-length bitmaps in EMF
+// StretchDIBits and SetDIBitsToDevice and WMF STRETCHDIB records (read
+// past their compressed bits), and coordinates near INT_MAX in
+// SetDIBitsToDevice, MaskBlt and StretchDIBits records (sums that wrapped).
+// The page is made.
 TEST(MetafilePictureFuzz, FindingsMakeAPage) {
   const auto Findings = sxtest::ReadFindings("sx_metafile_picture_fuzzer");
-  ASSERT_GE(Findings.size(), 2u);
+  ASSERT_GE(Findings.size(), 9u);
   for (const auto& [Name, Bytes] : Findings) {
     SCOPED_TRACE(Name);
     Feed(Bytes);

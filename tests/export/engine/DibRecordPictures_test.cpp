@@ -1,0 +1,217 @@
+// Bitmaps in the three DIB records of a metafile picture (EMF StretchDIBits
+// and SetDIBitsToDevice, WMF STRETCHDIB), in each storage a writer uses:
+// run-length 8 and 4 bits, plain rows, top-down rows and 16-bit fields.
+// Each goes through the rich edit's page into the PDF and bitmap engines and
+// is read back by outside tools: its red top half above its blue bottom
+// half, in the PDF's image (pdfimages) and on the page's pixels.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "export/engine/RichEditTarget.h"
+#include "export/image/BmpEngine.h"
+#include "export/pdf/PdfEngine.h"
+#include "platform/gdi/Emf.h"
+#include "platform/gdi/EmfRecords.h"
+#include "platform/richedit/RtfReader.h"
+#include "support/DibInfoBlock.h"
+#include "support/HostileMetafiles.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int Side = 16;  // pixels of the picture each way; rows 0-7 (the top) red, the rest blue
+constexpr Byte Red = 1, Blue = 2;  // palette indices
+const std::vector<DWORD> Palette = {0x000000, 0xFF0000, 0x0000FF};
+
+// The index of row Y counted from the top.
+Byte IndexAt(int Y) { return Y < Side / 2 ? Red : Blue; }
+
+// Run-length rows, bottom row first: one run per row, an end of line
+// each, then the end of the bitmap.
+std::vector<Byte> RunLengthBits(bool Four) {
+  std::vector<Byte> Out;
+  for (int Row = 0; Row < Side; ++Row) {
+    const Byte I = IndexAt(Side - 1 - Row);
+    Out.insert(Out.end(), {Byte(Side), Four ? Byte(I << 4 | I) : I, 0, 0});
+  }
+  Out.insert(Out.end(), {0, 1});
+  return Out;
+}
+
+struct TDibCase {
+  const char* Name;
+  std::vector<Byte> Bmi, Bits;
+};
+
+TDibCase RunLength(bool Four) {
+  const std::vector<Byte> Bits = RunLengthBits(Four);
+  return {Four ? "RLE4" : "RLE8",
+          sxtest::DibInfoBlock(Side, Side, Four ? 4 : 8, Four ? BI_RLE4 : BI_RLE8, Palette, 3, DWORD(Bits.size())),
+          Bits};
+}
+
+TDibCase Plain8() {
+  std::vector<Byte> Bits;
+  for (int Row = 0; Row < Side; ++Row) Bits.insert(Bits.end(), Side, IndexAt(Side - 1 - Row));
+  return {"8-bit rows", sxtest::DibInfoBlock(Side, Side, 8, BI_RGB, Palette, 3), Bits};
+}
+
+TDibCase TopDown24() {
+  std::vector<Byte> Bits;
+  for (int Y = 0; Y < Side; ++Y)
+    for (int X = 0; X < Side; ++X) {
+      const bool R = IndexAt(Y) == Red;
+      Bits.insert(Bits.end(), {Byte(R ? 0 : 255), 0, Byte(R ? 255 : 0)});  // blue, green, red
+    }
+  return {"top-down 24-bit rows", sxtest::DibInfoBlock(Side, -Side, 24, BI_RGB), Bits};
+}
+
+TDibCase Fields565() {
+  std::vector<Byte> Bits;
+  for (int Row = 0; Row < Side; ++Row) {
+    const WORD V = IndexAt(Side - 1 - Row) == Red ? 0xF800 : 0x001F;
+    for (int X = 0; X < Side; ++X) Bits.insert(Bits.end(), {Byte(V), Byte(V >> 8)});
+  }
+  return {"16-bit fields", sxtest::DibInfoBlock(Side, Side, 16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}), Bits};
+}
+
+enum class TRecord { StretchDIBits, SetDIBitsToDevice, WmfStretchDib };
+
+std::string Hex(const std::vector<Byte>& B) { return sxtest::HexBytes(std::string(B.begin(), B.end())); }
+
+// The picture as the document holds it: Side x Side units onto 1440 twips.
+std::string PictureRtf(TRecord Record, const TDibCase& Dib) {
+  std::string Pict;
+  if (Record == TRecord::WmfStretchDib) {
+    std::string Packed(Dib.Bmi.begin(), Dib.Bmi.end());
+    Packed.append(Dib.Bits.begin(), Dib.Bits.end());
+    if (Packed.size() % 2) Packed += '\0';  // records are whole words
+    Pict = "\\wmetafile8\\picw423\\pich423\\picwgoal1440\\pichgoal1440 " +
+           sxtest::HexBytes(sxtest::StretchDibWmf(Side, Side, Packed, Side, Side));
+  } else {
+    TEmfBuilder B;
+    if (Record == TRecord::StretchDIBits) {
+      TEmrStretchDIBits R;
+      R.Bounds = {0, 0, Side - 1, Side - 1};
+      R.cxDest = R.cyDest = R.cxSrc = R.cySrc = Side;
+      R.Rop = 0x00CC0020;  // SRCCOPY
+      R.Bmi = Dib.Bmi;
+      R.Bits = Dib.Bits;
+      B.Add(R);
+    } else {
+      TEmrSetDIBitsToDevice R;
+      R.Bounds = {0, 0, Side - 1, Side - 1};
+      R.cxSrc = R.cySrc = Side;
+      R.Scans = Side;
+      R.Bmi = Dib.Bmi;
+      R.Bits = Dib.Bits;
+      B.Add(R);
+    }
+    TEmrHeader H;
+    H.Bounds = {0, 0, Side - 1, Side - 1};
+    H.Frame = {0, 0, 423, 423};  // 16 pixels of a 1024-pixel, 271 mm screen
+    H.Device = {1024, 768};
+    H.Millimeters = {271, 203};
+    H.Micrometers = {270933, 203200};
+    Pict = "\\emfblip\\picw423\\pich423\\picwgoal1440\\pichgoal1440 " + Hex(B.Finish(H));
+  }
+  return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\pict" + Pict + "} B\\par}";
+}
+
+// The red and the blue pixels of a picture file, as PIL finds them:
+// "count left top right bottom" each.
+const char* const ColourBoxes = R"PY(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert('RGB')
+for want in ((255, 0, 0), (0, 0, 255)):
+    mask = Image.new('L', im.size)
+    mask.putdata([255 if all(abs(a - b) < 60 for a, b in zip(p, want)) else 0 for p in im.getdata()])
+    print(sum(1 for v in mask.getdata() if v), *(mask.getbbox() or (0, 0, 0, 0)))
+)PY";
+
+struct TBox {
+  long Count = 0, L = 0, T = 0, R = 0, B = 0;
+};
+
+void ReadBoxes(const fs::path& Dir, const std::string& File, TBox& RedBox, TBox& BlueBox) {
+  std::istringstream In(sxtest::RunCommand("/usr/bin/python3 " + sxtest::ShellQuote((Dir / "boxes.py").string()) +
+                                           " " + sxtest::ShellQuote(File)));
+  In >> RedBox.Count >> RedBox.L >> RedBox.T >> RedBox.R >> RedBox.B;
+  In >> BlueBox.Count >> BlueBox.L >> BlueBox.T >> BlueBox.R >> BlueBox.B;
+}
+
+// The red half lies on the blue half, the two as wide as each other and
+// each MinArea pixels or more.
+void ExpectRedOverBlue(const TBox& RedBox, const TBox& BlueBox, long MinArea) {
+  EXPECT_GE(RedBox.Count, MinArea);
+  EXPECT_GE(BlueBox.Count, MinArea);
+  EXPECT_LE(RedBox.B, BlueBox.T + 1) << "red " << RedBox.T << ".." << RedBox.B << ", blue " << BlueBox.T << ".."
+                                     << BlueBox.B;
+  EXPECT_NEAR(RedBox.L, BlueBox.L, 1);
+  EXPECT_NEAR(RedBox.R, BlueBox.R, 1);
+}
+
+template <class TEngine>
+std::vector<AnsiString> Render(const TRichDocument& Doc, const std::string& BaseName) {
+  TEngine E(nullptr);
+  E.SetMeasurementUnit(muPixels);
+  E.GetPreferences()->SetShowSetupDialog(false);
+  E.GetPreferences()->SetOpenAfterCreate(false);
+  E.SetFileName(BaseName);
+  TgtRichDocumentTarget Target(Doc);
+  E.BeginDoc();
+  E.RenderRichEdit(Target, 0, 25, 25, 600, 800);
+  E.EndDoc();
+  return E.GetOutputFiles();
+}
+
+}  // namespace
+
+TEST(DibRecordPictures, EachStorageInEachRecordDrawsUprightInThePdfAndOnThePage) {
+  if (sxtest::RunStatus("command -v pdfimages >/dev/null && /usr/bin/python3 -c 'import PIL'") != 0)
+    GTEST_SKIP() << "pdfimages or PIL missing";
+  const fs::path Dir = fs::temp_directory_path() / ("sx_dib_records_" + std::to_string(getpid()));
+  fs::remove_all(Dir);
+  fs::create_directories(Dir);
+  std::ofstream(Dir / "boxes.py") << ColourBoxes;
+  const TDibCase Dibs[] = {RunLength(false), RunLength(true), Plain8(), TopDown24(), Fields565()};
+  const std::pair<TRecord, const char*> Records[] = {{TRecord::StretchDIBits, "EMF StretchDIBits"},
+                                                     {TRecord::SetDIBitsToDevice, "EMF SetDIBitsToDevice"},
+                                                     {TRecord::WmfStretchDib, "WMF STRETCHDIB"}};
+  for (const auto& [Record, RecordName] : Records)
+    for (const TDibCase& Dib : Dibs) {
+      SCOPED_TRACE(std::string(RecordName) + ", " + Dib.Name);
+      const TRichDocument Doc = RtfRead(PictureRtf(Record, Dib));
+
+      // The PDF holds the picture as an image of its own pixels.
+      fs::remove_all(Dir / "img");
+      fs::create_directories(Dir / "img");
+      const std::vector<AnsiString> Pdf = Render<TgtPDFEngine>(Doc, (Dir / "page").string());
+      ASSERT_EQ(Pdf.size(), 1u);
+      ASSERT_EQ(sxtest::RunStatus("pdfimages -png " + sxtest::ShellQuote(Pdf[0]) + " " +
+                                  sxtest::ShellQuote((Dir / "img" / "i").string())),
+                0);
+      ASSERT_TRUE(fs::exists(Dir / "img" / "i-000.png")) << "no image in the PDF";
+      TBox RedBox, BlueBox;
+      ReadBoxes(Dir, (Dir / "img" / "i-000.png").string(), RedBox, BlueBox);
+      ExpectRedOverBlue(RedBox, BlueBox, Side * Side / 2 - Side);
+
+      // The page's pixels: the picture fills its 1440-twip frame (96 pixels).
+      const std::vector<AnsiString> Pages = Render<TgtBMPEngine>(Doc, (Dir / "page").string());
+      ASSERT_FALSE(Pages.empty());
+      ReadBoxes(Dir, Pages[0], RedBox, BlueBox);
+      ExpectRedOverBlue(RedBox, BlueBox, 96 * 48 * 8 / 10);
+      EXPECT_NEAR(RedBox.R - RedBox.L, 96, 4);
+      EXPECT_NEAR(BlueBox.B - RedBox.T, 96, 4);
+    }
+  fs::remove_all(Dir);
+}
