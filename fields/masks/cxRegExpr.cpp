@@ -3,7 +3,6 @@
 #include "fields/masks/cxRegExpr.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 #include "controls/base/cxClasses.h"
 #include "fields/base/cxEditConsts.h"
@@ -859,52 +858,6 @@ std::vector<TcxRegExprState*> TcxRegExprAutomat::ReachableStates() const {
   return Result;
 }
 
-bool TcxRegExprAutomat::HasEndlessLoop() const {
-  const std::vector<TcxRegExprState*> States = ReachableStates();
-  std::unordered_map<const TcxRegExprState*, size_t> Index;
-  for (size_t I = 0; I < States.size(); ++I) Index.emplace(States[I], I);
-  std::vector<std::vector<size_t>> Predecessors(States.size());
-  for (size_t I = 0; I < States.size(); ++I)
-    for (auto* Next : States[I]->Successors()) Predecessors[Index.at(Next)].push_back(I);
-
-  // Live: a final state is reachable from it.
-  std::vector<bool> Live(States.size(), false);
-  std::vector<size_t> Work;
-  for (size_t I = 0; I < States.size(); ++I)
-    if (States[I]->IsFinal()) {
-      Live[I] = true;
-      Work.push_back(I);
-    }
-  while (!Work.empty()) {
-    const size_t I = Work.back();
-    Work.pop_back();
-    for (size_t P : Predecessors[I])
-      if (!Live[P]) {
-        Live[P] = true;
-        Work.push_back(P);
-      }
-  }
-
-  // Peel the dead states that lead nowhere (or only to peeled ones); what
-  // is left lies on a loop or leads into one.
-  std::vector<size_t> Outgoing(States.size(), 0);
-  for (size_t I = 0; I < States.size(); ++I) {
-    if (Live[I]) continue;
-    Outgoing[I] = States[I]->Successors().size();  // every successor of a dead state is dead
-    if (Outgoing[I] == 0) Work.push_back(I);
-  }
-  size_t Peeled = 0;
-  while (!Work.empty()) {
-    const size_t I = Work.back();
-    Work.pop_back();
-    ++Peeled;
-    for (size_t P : Predecessors[I])
-      if (!Live[P] && --Outgoing[P] == 0) Work.push_back(P);
-  }
-  const auto Dead = size_t(std::count(Live.begin(), Live.end(), false));
-  return Peeled < Dead;
-}
-
 bool TcxRegExprAutomat::Next(char& Ch, bool CaseInsensitive) {
   auto Result = std::make_unique<TcxRegExprStates>();
   FCurrent->Step(Ch, CaseInsensitive, *Result);
@@ -950,8 +903,10 @@ bool TcxRegExprAutomat::IsAtStart() const { return FCurrent->Count() > 0 && FCur
 
 void TcxRegExprAutomat::AutoCompleteSymbols() {
   // A forced run that reaches a final state does so by a shortest road,
-  // which passes each state once; the compiler refuses the loops that would
-  // force a literal for ever, and the count keeps any other road as short.
+  // which passes each state once. A repeat whose alternative x{0} closes
+  // reaches none and would force its literal for ever: the count stops it
+  // there, with the text not complete, as the history's bound stops a run
+  // of huge sets.
   for (Integer Added = 0; Added < FStateCount && !FCurrent->AnyFinal() && HistoryHasRoom(); ++Added) {
     auto Closure = std::make_unique<TcxRegExprStates>();
     FCurrent->NextClosure(*Closure);
@@ -1038,11 +993,6 @@ void TcxRegExpr::Compile(TStream* Stream) {
   FBlocks.clear();
   if (!FErrors.empty()) RaiseErrors();
   FAutomat = std::make_unique<TcxRegExprAutomat>(std::move(Alts), this);
-  if (FAutomat->HasEndlessLoop()) {
-    FAutomat.reset();
-    AddError(0, 0, Text("A repeated part of the expression can never be completed"));
-    RaiseErrors();
-  }
   FCompiled = true;
   if (FAutoComplete) FAutomat->AutoCompleteSymbols();
 }

@@ -14,12 +14,13 @@
 // what it builds: a repeat count above MaxRepeatCount, nesting deeper than
 // MaxNestingDepth and an automaton of more states than StateLimit (the
 // pattern's length times MaxStatesPerCharacter, at most MaxAutomatonStates)
-// are positioned errors, not an allocation that never ends. A repeated part
-// from which no final state can be reached (x{0} closing its alternative
-// takes away the end) is refused too: auto-completion would force its
-// literal for ever. State sets hold each state once, so a step costs at most
-// the automaton's size, and one auto-completion adds at most as many sets
-// as the automaton has states. The step history holds at most
+// are positioned errors, not an allocation that never ends. Every other
+// pattern compiles, also one with a repeated part from which no final state
+// can be reached (x{0} closing its alternative takes away the end): such a
+// text is never complete, and auto-completion, which would force the
+// part's literal for ever, stops after as many literals as the automaton
+// has states. State sets hold each state once, so a step costs at most the
+// automaton's size. The step history holds at most
 // MaxHistoryStates states in all its sets: a character that would take it
 // further is refused, as one the pattern does not take.
 #pragma once
@@ -387,9 +388,6 @@ public:
   Integer HistoryCount() const { return Integer(FHistory.size()); }
   // The states reachable from the start, block states included.
   Integer StateCount() const { return FStateCount; }
-  // Whether some state on a loop can reach no final state: a text that
-  // enters the loop can never be complete.
-  bool HasEndlessLoop() const;
 
 private:
   std::vector<TcxRegExprState*> ReachableStates() const;

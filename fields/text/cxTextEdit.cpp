@@ -90,11 +90,15 @@ int AnsiLengthOf(std::u16string_view AText) {
 }
 
 // The first AMax characters of a text, counted as wide characters: a
-// surrogate pair that would be split is left out, and an ANSI text keeps
-// whole the characters of its code page (two bytes under a double-byte one).
+// surrogate pair or a CR LF line break that would be split is left out (a
+// lone CR would stay in a memo as half a line break, as Enter typed without
+// room for both is refused whole), and an ANSI text keeps whole the
+// characters of its code page (two bytes under a double-byte one).
 WideString CutTo(const WideString& S, int AMax) {
   size_t N = std::min(S.size(), size_t(AMax));
-  if (N > 0 && N < S.size() && IsHighSurrogate(S[N - 1]) && IsLowSurrogate(S[N])) --N;
+  const bool PairSplit = N > 0 && N < S.size() &&
+                         ((IsHighSurrogate(S[N - 1]) && IsLowSurrogate(S[N])) || (S[N - 1] == u'\r' && S[N] == u'\n'));
+  if (PairSplit) --N;
   return S.substr(0, N);
 }
 AnsiString CutTo(const AnsiString& S, int AMax) {

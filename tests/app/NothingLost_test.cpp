@@ -12,14 +12,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <utility>
 
 #include "app/AppTexts.h"
 #include "app/RtfUnkept.h"
@@ -32,6 +29,7 @@
 #include "platform/win/MessageQueue.h"
 #include "platform/win/Resources.h"
 #include "platform/win/Win.h"
+#include "support/PipeWatchdog.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -414,40 +412,6 @@ TEST_F(NothingLostTest, TheBatchListRefusesAndReportsFilesThatAreNoDocuments) {
   ASSERT_EQ(D->Refused().size(), 1u);
 }
 
-// A hang guard for named pipes: when the time is up it gives every pipe a
-// writer that leaves at once, and lets the held writer go, so a reader
-// stuck in open(2) or read(2) wakes up to an end of file; Fired tells the
-// test it had to.
-class TPipeWatchdog {
-public:
-  TPipeWatchdog(std::vector<std::string> Pipes, int HeldWriter, std::chrono::seconds Limit)
-      : FThread([this, Pipes = std::move(Pipes), HeldWriter, Limit] {
-          std::unique_lock<std::mutex> Lock(FLock);
-          if (FWake.wait_for(Lock, Limit, [this] { return FDone; })) return;
-          Fired = true;
-          for (const std::string& P : Pipes) {
-            const int Fd = ::open(P.c_str(), O_WRONLY | O_NONBLOCK);
-            if (Fd >= 0) ::close(Fd);
-          }
-          ::close(HeldWriter);
-        }) {}
-  ~TPipeWatchdog() {
-    {
-      std::lock_guard<std::mutex> Lock(FLock);
-      FDone = true;
-    }
-    FWake.notify_all();
-    FThread.join();
-  }
-  std::atomic<bool> Fired{false};
-
-private:
-  std::mutex FLock;
-  std::condition_variable FWake;
-  bool FDone = false;
-  std::thread FThread;
-};
-
 // A named pipe (with or without a program writing into it), a folder or a
 // device under a document's name is no document: Open File, the command
 // line, the batch list and the batch run say what it is, by name, without
@@ -465,7 +429,7 @@ TEST_F(NothingLostTest, NamesThatAreNoRegularFilesAreRefusedWithoutWaiting) {
   const int Writer = ::open(Fed.c_str(), O_RDWR);
   ASSERT_GE(Writer, 0);
   ASSERT_EQ(::write(Writer, "{\\rtf1 words\\par}", 17), 17);
-  TPipeWatchdog Watchdog({Pipe, Fed}, Writer, std::chrono::seconds(120));
+  sxtest::TPipeWatchdog Watchdog({Pipe, Fed}, Writer, std::chrono::seconds(30));
 
   const AnsiString HeldTitle = Main->GetCaption();
   for (const std::string& Name : {Pipe, Fed}) {
@@ -474,6 +438,7 @@ TEST_F(NothingLostTest, NamesThatAreNoRegularFilesAreRefusedWithoutWaiting) {
                             "\".\r\n\r\nIt is a named pipe, not a regular file: only a document stored in a file "
                             "can be opened.";
     {
+      Watchdog.Arm();
       TDialogScript Script;
       Script.ThenFile(Name).Then(IDOK);
       Main->OpenFileClick(nullptr);
@@ -482,6 +447,7 @@ TEST_F(NothingLostTest, NamesThatAreNoRegularFilesAreRefusedWithoutWaiting) {
       EXPECT_EQ(Script.Asked()[1].Text, Want);
     }
     {
+      Watchdog.Arm();
       TDialogScript Script;
       Script.Then(IDOK);
       Main->HandleCommandLine("x", "Convert", Name);
@@ -492,6 +458,7 @@ TEST_F(NothingLostTest, NamesThatAreNoRegularFilesAreRefusedWithoutWaiting) {
   }
 
   // Offered to the batch list: left out with what each is.
+  Watchdog.Arm();
   EXPECT_EQ(OfferToBatchList({Good, Pipe, Fed}).Text,
             AnsiString("These are not regular files, so they were not added to the list:\r\n\r\n") + Pipe +
                 " (a named pipe)\r\n" + Fed + " (a named pipe)");
@@ -506,6 +473,7 @@ TEST_F(NothingLostTest, NamesThatAreNoRegularFilesAreRefusedWithoutWaiting) {
   D->Kind = bkPDF;
   TDialogScript Script;
   Script.Then(IDOK);
+  Watchdog.Arm();
   D->ExportFiles();
   EXPECT_FALSE(Watchdog.Fired) << "a named pipe held the run";
   EXPECT_TRUE(fs::exists(Out / "good.pdf"));

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/rtl/CodePages.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -18,6 +21,7 @@
 #include "platform/rtl/ObjectText.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "support/PipeWatchdog.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -163,6 +167,32 @@ TEST_F(TMemoFiles, MissingFileLeavesTheTextAlone) {
   EXPECT_THROW(M.ImportFromFile((Dir / "none.rtf").string()), EFOpenError);
   EXPECT_THROW(M.LoadFromFile((Dir / "none.txt").string()), EFOpenError);
   EXPECT_EQ(M.GetText(), "keep");
+}
+
+// ImportFromFile tells a named pipe or a folder from a document before it
+// opens the name (the open of a pipe without a writer would wait for one
+// for ever): it refuses it, saying what it is, and the text stays.
+TEST_F(TMemoFiles, ImportRefusesANamedPipeOrAFolderWithoutOpeningIt) {
+  const std::string Pipe = (Dir / "pipe.rtf").string(), Folder = (Dir / "folder.rtf").string();
+  ASSERT_EQ(::mkfifo(Pipe.c_str(), 0600), 0);
+  fs::create_directories(Folder);
+  // Should the open be tried, the guard frees it and the test fails.
+  sxtest::TPipeWatchdog Watchdog({Pipe}, -1, std::chrono::seconds(20));
+  const std::pair<std::string, const char*> Cases[] = {{Pipe, "a named pipe"}, {Folder, "a folder"}};
+  for (const auto& [Name, Said] : Cases) {
+    SCOPED_TRACE(Name);
+    Watchdog.Arm();
+    TDCMemo M(nullptr);
+    M.SetText("keep");
+    try {
+      M.ImportFromFile(Name);
+      ADD_FAILURE() << "imported";
+    } catch (const EFOpenError& E) {
+      EXPECT_EQ(E.Message(), "Cannot open file \"" + Name + "\". It is " + Said + ", not a regular file");
+    }
+    EXPECT_EQ(M.GetText(), "keep");
+  }
+  EXPECT_FALSE(Watchdog.Fired) << "the pipe was opened";
 }
 
 TEST_F(TMemoFiles, ImportedDocumentExportsToHtmlAndRtfFiles) {

@@ -470,6 +470,9 @@ TEST(TDCRtfImporter, AFieldWithoutAResultShowsAMacroButtonsDisplayText) {
       {"{\\field{\\*\\fldinst MACROBUTTON None {\\field{\\*\\fldinst MACROBUTTON None "
        "{\\field{\\*\\fldinst QUOTE x}{\\fldrslt {\\b Deep}}}}}}}",
        "Deep", "fields nested in a nested field's instruction"},
+      {"{\\field{\\*\\fldinst MACROBUTTON None {\\field{\\*\\fldinst MERGEFIELD a}{\\fldrslt "
+       "{\\field{\\*\\fldinst MERGEFIELD b}{\\fldrslt X}}}}}}",
+       "X", "a field in the result of a field in the instruction shows there"},
       {"{\\field{\\*\\fldinst MACROBUTTON None Cut", "Cut", "a truncated field"},
   };
   ExpectTexts(Cases);

@@ -19,7 +19,11 @@
 #include "support/OfficeConversion.h"
 #include "export/HarnessRun.h"
 #include "export/engine/EngineBasics.h"
+#include "platform/gdi/DcApi.h"
 #include "platform/gdi/FontEngine.h"
+#include "platform/gdi/Metafile.h"
+#include "platform/gdi/Text.h"
+#include "platform/gdi/TextShaping.h"
 #include "platform/rtl/CodePages.h"
 
 using namespace pdftest;
@@ -471,3 +475,58 @@ INSTANTIATE_TEST_SUITE_P(PdfShapedText, PersianAndUrduJoinAndReadBackWholeOnEver
 TEST_P(HindiThaiAndArabicPagesReadAsLibreOfficesDoOnEveryRoad, Document) { Check(); }
 INSTANTIATE_TEST_SUITE_P(PdfShapedText, HindiThaiAndArabicPagesReadAsLibreOfficesDoOnEveryRoad,
                          ::testing::ValuesIn(HindiThaiAndArabic), DocumentName);
+
+// A shaped run the face draws wider than the layout measured it is drawn a
+// little tighter, over the layout's width, so it never reaches into the
+// next piece of its line (here another run one blank after it). Letters
+// with marks, whose width is otherwise their own, and a word without marks
+// alike; pdftotext reads each piece as a word of its own, the first ending
+// before the second begins.
+TEST(PdfShapedText, AShapedRunWiderThanItsLayoutKeepsOutOfTheNextPiece) {
+  struct TCase {
+    const char* Why;
+    std::u16string Word;
+  } const Cases[] = {
+      {"letters with marks", u"e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"},
+      {"a Hebrew word", u"\u05E9\u05DC\u05D5\u05DD\u05E9\u05DC\u05D5\u05DD"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TMetafile Mf;
+    Mf.SetWidth(600);
+    Mf.SetHeight(100);
+    const int X0 = 20, Y = 30, Blank = 8;
+    {
+      TMetafileCanvas Canvas(&Mf, nullptr);
+      Canvas.Font()->SetName("Arial");
+      Canvas.Font()->SetSize(20);
+      Canvas.RequiredState({csHandleValid, csFontValid});
+      const HDC Dc = Canvas.GetHandle();
+      SetBkMode(Dc, TRANSPARENT);
+      // The layout measured each letter at seven eighths of what the face
+      // draws (its marks take no room of their own).
+      TSize Natural{};
+      ASSERT_TRUE(GetTextExtentPoint32W(Dc, C.Word.c_str(), int(C.Word.size()), &Natural));
+      std::vector<int> Dx;
+      for (char16_t Ch : C.Word) Dx.push_back(JoinsCharacterBefore(Ch) ? 0 : 1);
+      const int Letters = int(std::count(Dx.begin(), Dx.end(), 1));
+      const int Step = Natural.cx * 7 / 8 / Letters;
+      for (int& D : Dx) D *= Step;
+      const int Width = Step * Letters;
+      ASSERT_GT(Natural.cx - Width, Blank) << "unsqueezed, the run would reach past the blank";
+      ExtTextOutW(Dc, X0, Y, 0, nullptr, C.Word.c_str(), UINT(C.Word.size()), Dx.data());
+      ExtTextOutW(Dc, X0 + Width + Blank, Y, 0, nullptr, u"XYZ", 3, nullptr);
+    }
+    TTempDir Dir;
+    TgtPDFEngine E(nullptr);
+    SetUpLikeTheApplication(E, Dir.File("squeezed"));
+    E.BeginDoc();
+    E.DrawMetafile(&Mf);
+    E.EndDoc();
+    const auto Lines = sxtest::PdfWordLines(Dir.File("squeezed.pdf"));
+    ASSERT_EQ(Lines.size(), 1u);
+    ASSERT_EQ(Lines[0].size(), 2u) << "the run and the next piece read as two words";
+    EXPECT_EQ(Lines[0][1].Text, "XYZ");
+    EXPECT_LT(Lines[0][0].Right, Lines[0][1].Left) << "the run reaches into the next piece";
+  }
+}

@@ -256,26 +256,25 @@ TEST(TcxRegExpr, OversizedPatternsAreRefusedWithTheirPosition) {
 }
 
 // The automaton may hold at most a fixed number of states per character of
-// the pattern, and no loop that can never end: auto-completion would force
-// the loop's literal for ever (the fuzzer's 29-byte mask took gigabytes).
-// Both are refused like a bad pattern; ordinary masks compile as before.
-TEST(TcxRegExpr, PatternsThatWouldRunAwayAreRefused) {
-  const std::string Endless = "A repeated part of the expression can never be completed";
+// the pattern: more is refused like a bad pattern, with the limit. Every
+// other pattern compiles, also one with a repeat that x{0} closes, whose
+// text is never complete: its other alternatives work as typed.
+TEST(TcxRegExpr, OnlyPatternsTooLargeAreRefused) {
   struct TCase {
     std::string Pattern;
     std::string Want;  // "" when it compiles
   };
   const TCase Cases[] = {
-      // The fuzzer's mask: after 0, 6 or 1 the forced \xD8 repeats, and the
-      // x{0} that closes its alternative takes away every end.
-      {"-9]|[061]0\\xD8*\\x9B{0}", Endless},
-      {"a*x{0}", Endless},
-      {"'('\\d+x{0}", Endless},
-      {"(ab)+c{0}|d", Endless},
-      {"(a|b)*c{0,0}", Endless},
       {"a{1000}{11}", "Line1, Char8: The expression is too large (more than 11000 states)"},
       {"(a{1000}){20}", "Line1, Char10: The expression is too large (more than 13000 states)"},
-      // Ordinary masks, and ones whose missing end has no loop.
+      // The fuzzer's mask: after 0, 6 or 1 the forced \xD8 repeats, and the
+      // x{0} that closes its alternative takes away every end.
+      {"-9]|[061]0\\xD8*\\x9B{0}", ""},
+      {"a*x{0}", ""},
+      {"'('\\d+x{0}", ""},
+      {"(ab)+c{0}|d", ""},
+      {"(a|b)*c{0,0}", ""},
+      {"\\d+x{0}|[a-z]+", ""},
       {"a{1000}{5}", ""},
       {"\\d{1,1000}", ""},
       {"([012]?[1-9]|[123]0|31)/(0?[1-9]|1[012])/\\d\\d\\d\\d", ""},
@@ -291,19 +290,54 @@ TEST(TcxRegExpr, PatternsThatWouldRunAwayAreRefused) {
     SCOPED_TRACE(Case.Pattern);
     EXPECT_EQ(CompileErrors(Case.Pattern), Case.Want);
   }
+  struct TMatch {
+    const char* Pattern;
+    const char* Text;
+    bool Complete;
+  } const Matched[] = {
+      {"\\d+x{0}|[a-z]+", "abc", true}, {"\\d+x{0}|[a-z]+", "12", false}, {"\\d+x{0}|[a-z]+", "1a", false},
+      {"(ab)+c{0}|d", "d", true},       {"(ab)+c{0}|d", "abab", false},
+  };
+  for (const TMatch& M : Matched) {
+    SCOPED_TRACE(std::string(M.Pattern) + " " + M.Text);
+    EXPECT_EQ(Matches(M.Pattern, M.Text), M.Complete);
+  }
 }
 
-TEST(TcxRegExpr, AutoCompleteStopsAtAnEndWithoutALoop) {
-  TcxRegExpr E;
-  std::string Added;
-  E.OnSymbolAdded = [&](char Ch) { Added += Ch; };
-  E.SetAutoComplete(true);
-  E.Compile(AnsiString("'abc'x{0}|d"));
-  char A = 'a';
-  EXPECT_TRUE(E.Next(A));
-  EXPECT_EQ(Added, "bc");
-  EXPECT_FALSE(E.IsFinal());
-  EXPECT_TRUE(Matches(E, "d"));
+// Auto-completion forces a literal while it is the only one that can
+// follow, and stops at an end; a repeat that no end follows would force its
+// literals for ever: after as many as the automaton has states it stops,
+// the text not complete, and the other alternatives still work.
+TEST(TcxRegExpr, AutoCompleteStopsAtAnEndOrAfterAsManyLiteralsAsStates) {
+  struct TCase {
+    const char* Pattern;
+    char Typed;
+    const char* Added;  // null: a forced run that no end stops
+    const char* Other;  // what another alternative takes
+  } const Cases[] = {
+      {"'abc'x{0}|d", 'a', "bc", "d"},
+      {"(ab)+c{0}|d", 'a', nullptr, "d"},
+      {"'('x*y{0}|z", '(', nullptr, "z"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Pattern);
+    TcxRegExpr E;
+    std::string Added;
+    E.OnSymbolAdded = [&](char Ch) { Added += Ch; };
+    E.SetAutoComplete(true);
+    E.Compile(AnsiString(C.Pattern));
+    char Ch = C.Typed;
+    EXPECT_TRUE(E.Next(Ch));
+    if (C.Added) {
+      EXPECT_EQ(Added, C.Added);
+    } else {
+      EXPECT_FALSE(Added.empty());
+      EXPECT_LE(int(Added.size()), E.Automat()->StateCount());
+    }
+    EXPECT_FALSE(E.IsFinal());
+    E.SetAutoComplete(false);
+    EXPECT_TRUE(Matches(E, C.Other));
+  }
 }
 
 // Ambiguous patterns reach the same state by many roads; a set holds each

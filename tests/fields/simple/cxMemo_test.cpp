@@ -11,8 +11,10 @@
 #include "controls/base/cxGraphics.h"
 #include "fields/filters/cxFilterEditHelpers.h"
 #include "platform/rtl/ClassRegistry.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/TypInfo.h"
 #include "platform/win/EditControl.h"
+#include "support/ClipboardText.h"
 
 namespace {
 class MemoTest : public SimpleEditTest {
@@ -103,6 +105,68 @@ TEST_F(MemoTest, PastedReversedLineBreaksAreDoubledAndMaxLengthCuts) {
   Clear(E);
   Keys({'V'}, /*Ctrl=*/true);
   EXPECT_LE(TextOf(E).size(), 10u) << "a NUL byte neither breaks nor overruns the text";
+}
+
+// A line break is CR LF: at MaxLength it goes in whole or not at all,
+// pasted (ANSI or another program's Unicode text), put in place from code
+// or typed as Enter, so the memo never holds a lone CR; nor is a pair
+// beyond the basic plane split.
+TEST_F(MemoTest, MaxLengthNeverPartsALineBreak) {
+  TAnsiCodePageOverride Acp(1252);
+  TcxMemo* E = Memo();
+  E->GetProperties()->SetWantReturns(true);
+  enum TRoad { AnsiPaste, UnicodePaste, FromCode, Typed };
+  const char* const RoadNames[] = {"ANSI paste", "Unicode paste", "from code", "typed"};
+  struct TCase {
+    int MaxLength;
+    const char16_t *Before, *Entered, *Want;
+  } const Cases[] = {
+      {2, u"", u"a\r\nb", u"a"},
+      {3, u"", u"a\r\nb", u"a\r\n"},
+      {4, u"ab", u"\r\ncd", u"ab\r\n"},
+      {3, u"ab", u"\r\n", u"ab"},
+      {4, u"ab", u"\r\n", u"ab\r\n"},
+      {3, u"", u"\r\n\r\n", u"\r\n"},
+  };
+  for (const TCase& C : Cases)
+    for (const TRoad Road : {AnsiPaste, UnicodePaste, FromCode, Typed}) {
+      // Another program's text reaches the memo as characters when the code
+      // page lacks one of them: a Cyrillic letter stands for the 'a'.
+      WideString Before = C.Before, Entered = C.Entered, Want = C.Want;
+      // Typed, only Enter: a letter typed after a refused Enter goes in.
+      if (Road == Typed && Entered.find_first_not_of(u"\r\n") != WideString::npos) continue;
+      if (Road == UnicodePaste)
+        for (WideString* W : {&Before, &Entered, &Want}) std::replace(W->begin(), W->end(), u'a', u'ж');
+      SCOPED_TRACE(std::string(RoadNames[Road]) + ", MaxLength " + std::to_string(C.MaxLength) + ", " +
+                   UTF8Encode(Before) + " + " + UTF8Encode(Entered));
+      E->GetProperties()->SetMaxLength(0);
+      Clear(E);
+      E->GetProperties()->SetMaxLength(C.MaxLength);
+      E->SetEditValue(Variant(Before));
+      Focus(E);
+      Select(E, int(E->GetText().size()), 0);
+      switch (Road) {
+        case AnsiPaste: Paste(WideToAnsi(Entered)); break;
+        case UnicodePaste:
+          ASSERT_TRUE(sxtest::PutUnicodeText(Entered));
+          Keys({'V'}, /*Ctrl=*/true);
+          break;
+        case FromCode:
+          E->InnerTextEdit()->SetSelText(WideToAnsi(Entered));
+          Pump();
+          break;
+        case Typed:
+          for (char16_t Ch : Entered)
+            if (Ch == u'\r') Keys({VK_RETURN});
+          break;
+      }
+      EXPECT_EQ(UTF8Encode(E->GetWideText()), UTF8Encode(Want));
+    }
+  E->GetProperties()->SetMaxLength(2);
+  Clear(E);
+  ASSERT_TRUE(sxtest::PutUnicodeText(u"a\U0001F600"));
+  Keys({'V'}, /*Ctrl=*/true);
+  EXPECT_EQ(UTF8Encode(E->GetWideText()), "a") << "a pair beyond the basic plane goes in whole or not at all";
 }
 
 TEST_F(MemoTest, CtrlASelectsEverythingAndADisplayTextIsTheFirstLine) {

@@ -150,6 +150,35 @@ TEST_F(MaskEditTest, PlainExpressionModeKeepsTheTextAPrefixOfAMatch) {
   EXPECT_EQ(E->GetText(), "a2b");
 }
 
+// A mask one of whose alternatives can never be complete (x{0} closes a
+// repeat) is no bad mask: both expression modes take it, and what the user
+// types for its other alternatives goes in and is a valid text.
+TEST_F(MaskEditTest, AMaskWithAnAlternativeThatNeverEndsTakesTheOthers) {
+  struct TCase {
+    const char* Mask;
+    const char* Typed;
+    const char* Want;
+    bool Valid;
+  } const Cases[] = {
+      {"\\d+x{0}|[a-z]+", "abc", "abc", true},
+      {"\\d+x{0}|[a-z]+", "12", "12", false},
+      {"(ab)+c{0}|d", "d", "d", true},
+  };
+  for (const char* Name : {"MaskRegExpr", "MaskRegExprEx"})
+    for (const TCase& C : Cases) {
+      SCOPED_TRACE(std::string(Name) + " " + C.Mask + " " + C.Typed);
+      TcxMaskEdit* E = M(Name);
+      ASSERT_NO_THROW(E->GetProperties()->SetEditMask(C.Mask));
+      EXPECT_EQ(E->GetProperties()->GetEditMask(), C.Mask);
+      E->SetEditValue(Null());
+      Focus(E);
+      Select(E, 0, 0);
+      Type(C.Typed);
+      EXPECT_EQ(E->GetText(), C.Want);
+      EXPECT_EQ(E->Mode()->IsTextValid(E->GetText()), C.Valid);
+    }
+}
+
 TEST_F(MaskEditTest, ExtendedModeInsertsAndRemovesForcedLiterals) {
   TcxMaskEdit* E = Fresh("MaskRegExprEx");
   Type("12");

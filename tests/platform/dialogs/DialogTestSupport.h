@@ -54,5 +54,7 @@ public:
 
 protected:
   std::unique_ptr<TApplication> App;
-  sxtest::TScratchDir Dir{"dialogs"};
+  // Under /tmp, whatever the depth of the build folder: a message shortens
+  // a path of more than 200 characters, and the tests read the names whole.
+  sxtest::TScratchDir Dir{"dialogs", "/tmp"};
 };

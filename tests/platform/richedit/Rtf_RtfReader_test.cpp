@@ -89,6 +89,9 @@ TEST(RtfReader, AFieldWithoutAResultShowsAMacroButtonsDisplayText) {
       {R"({\rtf1 {\field{\*\fldinst MACROBUTTON None {\field{\*\fldinst MACROBUTTON None )"
        R"({\field{\*\fldinst QUOTE x}{\fldrslt {\b Deep}}}}}}}\par})",
        "Deep¶", "fields nested in a nested field's instruction"},
+      {R"({\rtf1 {\field{\*\fldinst MACROBUTTON None {\field{\*\fldinst MERGEFIELD a}{\fldrslt )"
+       R"({\field{\*\fldinst MERGEFIELD b}{\fldrslt X}}}}}}\par})",
+       "X¶", "a field in the result of a field in the instruction shows there"},
       {R"({\rtf1 {\field{\fldrslt x}{\*\fldinst MACROBUTTON None Shown}}\par})", "x¶",
        "a result before the instruction is the result still"},
       {R"({\rtf1 {\field{\*\fldinst MACROBUTTON None Cut)", "Cut¶", "a truncated field"},

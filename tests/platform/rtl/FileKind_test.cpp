@@ -12,6 +12,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 #include "support/ScratchDir.h"
 
@@ -21,11 +22,14 @@ TEST(FileKind, EachKindOfNameIsToldWithoutOpeningIt) {
   std::filesystem::create_directories(Dir / "folder.rtf");
   ASSERT_EQ(::mkfifo((Dir / "pipe.rtf").c_str(), 0600), 0);
   std::filesystem::create_symlink(Dir / "doc.rtf", Dir / "link.rtf");
+  // A socket's address holds 108 bytes: the socket lives in a short folder
+  // of its own, whatever the depth of the scratch folder.
+  const sxtest::TScratchDir SocketDir("socket", "/tmp");
   const int Socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
   ASSERT_GE(Socket, 0);
   sockaddr_un Address{};
   Address.sun_family = AF_UNIX;
-  const std::string SocketName = Dir / "socket.rtf";
+  const std::string SocketName = SocketDir / "socket.rtf";
   ASSERT_LT(SocketName.size(), sizeof Address.sun_path);
   std::memcpy(Address.sun_path, SocketName.c_str(), SocketName.size() + 1);
   ASSERT_EQ(::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof Address), 0);
