@@ -1354,9 +1354,16 @@ void TRtfImporter::AddDocumentBytes(const AnsiString& Bytes) {
     AddRun(Bytes);
     return;
   }
-  // Each character goes where a \u one would: into the run's charset when
-  // it holds it, else into one that does.
-  for (const char16_t W : AnsiToWide(Bytes, Page)) AddWideChar(W);
+  // The characters go where \u ones would: into the run's charset when it
+  // holds them, else into one that does.
+  const Byte RunCharset = FStyles->RunCharset();
+  UnicodeToRuns(
+      AnsiToWide(Bytes, Page),
+      [&](std::string_view Run, Byte Charset) {
+        if (SameRunCodePage(Charset, RunCharset)) AddRun(AnsiString(Run));
+        else FStyles->AddTextInCharset(AnsiString(Run), Charset);
+      },
+      RunCharset == SYMBOL_CHARSET ? DEFAULT_CHARSET : RunCharset);
 }
 
 void TRtfImporter::SetDocCodePage(UINT CodePage) {
