@@ -79,15 +79,16 @@ TClusterLine::TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBi
         FNeeded = true;
       } else {
         Cluster = P;
-        const char32_t Ch = CharacterOf(Cp, Text.data() + P, Bytes);
+        const char32_t Ch = Advance == 0 || FCellWidth > 1 ? CharacterOf(Cp, Text.data() + P, Bytes) : 0;
         if (Advance == 0 && P > 0 && JoinsCharacterBefore(Ch)) {
           FCarried[size_t(P)] = true;
           FNeeded = true;
-        } else if (FCellWidth > 1 && Advance > 0) {
-          // Whole cells nearest the width; one for the alphabets of the
-          // single-byte pages.
-          FFitCells[size_t(P)] =
-              OneCellCharacter(Ch) ? 1 : std::max<Integer>(1, (Advance + FCellWidth / 2) / FCellWidth);
+        } else if (FCellWidth > 1) {
+          // One cell for the alphabets of the single-byte pages, else the
+          // whole cells nearest the width.
+          FFitCells[size_t(P)] = OneCellCharacter(Ch) ? 1
+                                 : Advance > 0        ? std::max<Integer>(1, (Advance + FCellWidth / 2) / FCellWidth)
+                                                      : 0;
         }
       }
       FAdvance[size_t(Cluster)] += Advance;
