@@ -62,6 +62,13 @@ bool ParseInt(const AnsiString& S, Integer& Value) {
 
 const AnsiString CRLF = "\r\n";
 
+// The charset whose runs hold text of CodePage, when one does: the
+// editor's runs carry no Mac, symbol or UTF-8 page for a document's.
+bool RunCharsetOf(UINT CodePage, Byte& Charset) {
+  return CodePageToCharset(CodePage, Charset) && Charset != SYMBOL_CHARSET && Charset != MAC_CHARSET &&
+         Charset != UTF8_CHARSET;
+}
+
 }  // namespace
 
 const char* RtfWordText(Integer Code) { return Code >= 0 && Code < rwCount ? RtfWords[Code] : ""; }
@@ -263,7 +270,19 @@ void TRtfFontTable::Set(Integer N, std::string_view Name, Byte Charset) {
 
 void TRtfFontTable::Clear() {
   FFonts.Clear();
+  FReadPages.clear();
   FCount = 0;
+}
+
+void TRtfFontTable::SetReadPage(Integer N, UINT CodePage) {
+  if (CodePage) FReadPages[N] = CodePage;
+  else if (!FReadPages.empty()) FReadPages.erase(N);
+}
+
+UINT TRtfFontTable::ReadPage(Integer N) const {
+  if (FReadPages.empty()) return 0;
+  const auto It = FReadPages.find(N);
+  return It == FReadPages.end() ? 0 : It->second;
 }
 
 namespace {
@@ -325,11 +344,12 @@ Integer TRTFConverter::NextInGroup(Integer& Depth) {
   }
 }
 
-void TRTFConverter::ReadFontTable(Byte DocCharset) {
+void TRTFConverter::ReadFontTable(Byte DocCharset, UINT DocReadPage) {
   TDCRtfParser& P = *FParser;
   Integer Depth = 0, Font = -1;
   Byte Charset = DEFAULT_CHARSET;
   bool CharsetGiven = false;
+  UINT CodePage = 0;  // the entry's \cpg
   // The name as its bytes, in the font's own code page: plain text and \'hh
   // alike (CJK writers give the whole name in hex escapes). It ends at ";",
   // at the next entry's "\f" or where its entry's group closes.
@@ -337,10 +357,22 @@ void TRTFConverter::ReadFontTable(Byte DocCharset) {
   const auto EndEntry = [&] {
     Name = Trim(Name);
     if (!Name.empty()) {
-      if (!CharsetGiven && DocCharset != DEFAULT_CHARSET) Charset = DocCharset;
-      FFontTable.Set(Font < 0 ? FFontTable.Count() : Font, Name, Charset);
+      UINT ReadPage = 0;
+      if (!CharsetGiven) {
+        // A charset says how the bytes read; without one, the font's own
+        // code page does, else the document's.
+        Byte PageCharset = DEFAULT_CHARSET;
+        if (CodePage && RunCharsetOf(CodePage, PageCharset)) Charset = PageCharset;
+        else if (CodePage) ReadPage = CodePage;
+        else if (DocCharset != DEFAULT_CHARSET) Charset = DocCharset;
+        else ReadPage = DocReadPage;
+      }
+      const Integer N = Font < 0 ? FFontTable.Count() : Font;
+      FFontTable.Set(N, Name, Charset);
+      FFontTable.SetReadPage(N, ReadPage);
       Charset = 0;
       CharsetGiven = false;
+      CodePage = 0;
     }
     Name.clear();
   };
@@ -398,6 +430,9 @@ void TRTFConverter::ReadFontTable(Byte DocCharset) {
             default: break;
           }
           CharsetGiven = true;
+        } else if (SameText(S, "\\cpg")) {
+          const UINT Page = UINT(P.ReadDigits());
+          CodePage = IsValidCodePage(Page) ? Page : 0;
         } else if (S == "\\bin") {
           P.SkipBytes(P.ReadDigits(), FEnd);
         } else {
@@ -548,6 +583,7 @@ const TInternalImporter::TFoldedLook& TInternalImporter::Folded() {
     if (!R.FontName.empty()) {
       L.NameRecord = I;
       L.Charset = R.Charset;
+      L.ReadPage = R.ReadPage;
     }
     if (R.Size != -1) L.Size = R.Size;
     if (R.Color != -1) L.Color = R.Color;
@@ -573,10 +609,11 @@ void TInternalImporter::SetStyle(TFontStyle Style, bool On) {
   }
 }
 
-void TInternalImporter::SetFontName(const AnsiString& Name, Byte Charset) {
+void TInternalImporter::SetFontName(const AnsiString& Name, Byte Charset, UINT ReadPage) {
   TImportRecord& R = TopRecord();
   R.FontName = Name;
   R.Charset = Charset;
+  R.ReadPage = ReadPage;
 }
 
 void TInternalImporter::SetBackColor(Integer Value) {
@@ -588,6 +625,7 @@ void TInternalImporter::SetBackColor(Integer Value) {
 void TInternalImporter::ResetStyle() {
   TImportRecord& R = TopRecord();
   GetDefaultFont(R.FontName, R.Charset);
+  R.ReadPage = DefaultReadPage();
   R.Size = 12;
   R.Color = 0;
   R.BackColor = -1;
@@ -614,6 +652,11 @@ void TInternalImporter::GetDefaultFont(AnsiString& Name, Byte& Charset) const {
   }
 }
 
+UINT TInternalImporter::DefaultReadPage() const {
+  if (FFontTable && FFontTable->Find(0)) return FFontTable->ReadPage(0);
+  return FDocReadPage;
+}
+
 void TInternalImporter::ComputeFont() {
   const TFoldedLook& L = Folded();
   Byte Charset = L.Charset;
@@ -621,9 +664,11 @@ void TInternalImporter::ComputeFont() {
   const TFontStyles Style = L.Style;
   FBackColor = L.BackColor;
   FHidden = L.Hidden;
+  FReadPage = L.ReadPage;
   if (L.NameRecord < FStack.size()) {
     FRunFont->SetName(FStack[L.NameRecord].FontName);
   } else {
+    FReadPage = DefaultReadPage();
     // The default font's charset too: a symbol run before must not turn
     // the rest of a document that never sets a font into symbol codes.
     AnsiString Default;
@@ -700,6 +745,14 @@ Byte TInternalImporter::RunCharset() {
     FLookStale = false;
   }
   return Byte(FRunFont->GetCharset());
+}
+
+UINT TInternalImporter::RunReadPage() {
+  if (FLookStale) {
+    ComputeFont();
+    FLookStale = false;
+  }
+  return FReadPage;
 }
 
 void TInternalImporter::AddTextInCharset(const AnsiString& Text, Byte Charset) {
@@ -793,7 +846,7 @@ void TRtfImporter::Execute() {
       case rtkReal:
         P.GetTokenString(S);
         CleanTextToken(S, Prev);
-        AddRun(S);
+        AddDocumentBytes(S);
         break;
       case rtkWord:
         DoWord(P.RtfWordIndex);
@@ -845,9 +898,10 @@ void TRtfImporter::Execute() {
             if (P.CurrentChar() == ' ') P.StepChar();
             P.SkipBytes(N, FEnd);
           } else if (S == "\\ansicpg" && IsDigit(P.CurrentChar())) {
-            const UINT CodePage = UINT(P.ReadDigits());
-            FDocCodePage = CodePage != GetACP() && IsValidCodePage(CodePage) ? CodePage : 0;
-            FStyles->SetDocCharset(FDocCodePage ? CharsetFromCodePage(FDocCodePage) : DEFAULT_CHARSET);
+            SetDocCodePage(UINT(P.ReadDigits()));
+          } else if (S == "\\mac" || S == "\\pc" || S == "\\pca") {
+            SetDocCodePage(S == "\\mac" ? 10000 : S == "\\pc" ? 437 : 850);
+            P.SkipParameter();
           } else if (S == "\\uc" && IsDigit(P.CurrentChar())) {
             FStyles->SetUnicodeSkip(P.ReadDigits());
           } else {
@@ -1140,7 +1194,7 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
     }
     if (Tok == rtkWord && Code == rwFonttbl) {
       P.NextToken();
-      ReadFontTable(FDocCodePage ? CharsetFromCodePage(FDocCodePage) : DEFAULT_CHARSET);
+      ReadFontTable(FDocCharset, FDocReadPage);
       // Runs without a face of their own take the table's first.
       FStyles->LookMayHaveChanged();
       Prev = rtkGroupClose;
@@ -1243,7 +1297,7 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwF:
     case rwPnf:
       if (ReadIntParam(N))
-        if (const auto E = FFontTable.Find(N)) St.SetFontName(AnsiString(E->Name), E->Data);
+        if (const auto E = FFontTable.Find(N)) St.SetFontName(AnsiString(E->Name), E->Data, FFontTable.ReadPage(N));
       break;
     case rwFs: {
       if (const std::string_view Ahead = P.PlainIntegerAhead(); !Ahead.empty()) {
@@ -1251,20 +1305,16 @@ void TRtfImporter::DoWord(Integer Code) {
         St.SetFontSize(std::min((ParseInt(AnsiString(Ahead), N) ? N : 24) / 2, 1638));
         break;
       }
-      // A size that is not a number reads as 12 points; braces stay for the loop.
+      // The size is the number that follows; without one (a bare "\fs", a
+      // negative size, skipped with the parameter) it is the default 24
+      // half-points and what follows stays text.
       AnsiString S;
       const Integer Tok = P.Peek(S);
-      if (Tok == rtkGroupOpen || Tok == rtkGroupClose || Tok == rtkEnd) {
-        St.SetFontSize(12);
-        break;
-      }
-      P.NextToken();
-      if (S == "-") {
-        const Integer T2 = P.Peek(S);
-        if (T2 != rtkGroupOpen && T2 != rtkGroupClose && T2 != rtkEnd) P.NextToken();
-        St.SetFontSize(72);
-      } else {
+      if (Tok == rtkInteger || Tok == rtkReal) {
+        P.NextToken();
         St.SetFontSize(std::min((Tok == rtkInteger && ParseInt(S, N) ? N : 24) / 2, 1638));
+      } else {
+        St.SetFontSize(12);
       }
       break;
     }
@@ -1294,8 +1344,36 @@ void TRtfImporter::AddHexChars() {
     P.NextToken();
     Keep(P.SpecialChar);
   }
-  AddRun(Bytes);
-  AddRun(P.TakeText());
+  AddDocumentBytes(Bytes);
+  AddDocumentBytes(P.TakeText());
+}
+
+void TRtfImporter::AddDocumentBytes(const AnsiString& Bytes) {
+  const UINT Page = Bytes.empty() ? 0 : FStyles->RunReadPage();
+  if (!Page || std::all_of(Bytes.begin(), Bytes.end(), [](char C) { return Byte(C) < 0x80; })) {
+    AddRun(Bytes);
+    return;
+  }
+  // The characters go where \u ones would: into the run's charset when it
+  // holds them, else into one that does.
+  const Byte RunCharset = FStyles->RunCharset();
+  UnicodeToRuns(
+      AnsiToWide(Bytes, Page),
+      [&](std::string_view Run, Byte Charset) {
+        if (SameRunCodePage(Charset, RunCharset)) AddRun(AnsiString(Run));
+        else FStyles->AddTextInCharset(AnsiString(Run), Charset);
+      },
+      RunCharset == SYMBOL_CHARSET ? DEFAULT_CHARSET : RunCharset);
+}
+
+void TRtfImporter::SetDocCodePage(UINT CodePage) {
+  FDocCharset = DEFAULT_CHARSET;
+  FDocReadPage = 0;
+  if (CodePage != GetACP() && IsValidCodePage(CodePage) && !RunCharsetOf(CodePage, FDocCharset)) {
+    FDocCharset = DEFAULT_CHARSET;
+    FDocReadPage = CodePage;
+  }
+  FStyles->SetDocCharset(FDocCharset, FDocReadPage);
 }
 
 void TRtfImporter::AddWideChar(WCHAR W) {

@@ -17,6 +17,7 @@
 #include <list>
 #include <string_view>
 #include <memory>
+#include <unordered_map>
 #include <optional>
 #include <vector>
 #include "editor/exchange/DCImporter.h"
@@ -119,9 +120,15 @@ public:
   std::optional<TRtfFontEntry> Find(Integer N) const { return FFonts.Find(N); }
   void Set(Integer N, std::string_view Name, Byte Charset);
   void Clear();
+  // A font whose code page no charset stands for (\cpg850, the fonts of a
+  // \pc document): its bytes are read through that page into characters.
+  // 0 for the others, whose charset says how their bytes read.
+  void SetReadPage(Integer N, UINT CodePage);
+  UINT ReadPage(Integer N) const;
 
 private:
   TNumberedNames<char, Byte> FFonts;
+  std::unordered_map<Integer, UINT> FReadPages;  // most documents have none
   Integer FCount = 0;
 };
 
@@ -146,8 +153,10 @@ public:
   const TRtfFontTable& FontTable() const { return FFontTable; }
 
   // From just after "\fonttbl" to the brace that closes its group. A font
-  // without "\fcharset" takes DocCharset when it is not DEFAULT_CHARSET.
-  void ReadFontTable(Byte DocCharset = DEFAULT_CHARSET);
+  // without "\fcharset" takes the charset of its "\cpg", else DocCharset
+  // when it is not DEFAULT_CHARSET; a code page no charset stands for (its
+  // "\cpg"'s, else DocReadPage) becomes the font's read page.
+  void ReadFontTable(Byte DocCharset = DEFAULT_CHARSET, UINT DocReadPage = 0);
   // From the "\colortbl" word to the brace that closes its group.
   void ReadColorTable();
   // From just after a "{" through the brace that closes it.
@@ -179,6 +188,7 @@ struct TImportRecord {
   Integer Key = -1;
   AnsiString FontName;  // empty: inherit
   Byte Charset = DEFAULT_CHARSET;
+  UINT ReadPage = 0;    // with FontName: see TRtfFontTable::ReadPage
   TFontStyles AddStyles;
   TFontStyles RemoveStyles;
   Integer Color = -1;      // -1: inherit
@@ -222,19 +232,22 @@ public:
   void SetStyle(TFontStyle Style, bool On);
   void SetColor(TColor Value) { TopRecord().Color = Value; }
   void SetFontSize(Integer Points) { TopRecord().Size = Points; }
-  void SetFontName(const AnsiString& Name, Byte Charset);
+  void SetFontName(const AnsiString& Name, Byte Charset, UINT ReadPage = 0);
   void SetBackColor(Integer Value);
   void SetHidden(bool On) { TopRecord().Hidden = On ? 1 : 0; }
   void SetUnicodeSkip(Integer Count) { TopRecord().Uc = Count; }
   // The fallback count in force: the innermost group's that set one, else 1.
   Integer UnicodeSkip();
   void ResetStyle();
-  // The charset of text in no font of the table (\ansicpg's).
-  void SetDocCharset(Byte Charset) {
+  // The charset of text in no font of the table (\ansicpg's), or the code
+  // page its bytes are read through when no charset stands for it.
+  void SetDocCharset(Byte Charset, UINT ReadPage = 0) {
     FDocCharset = Charset;
+    FDocReadPage = ReadPage;
     FLookStale = true;
   }
   void GetDefaultFont(AnsiString& Name, Byte& Charset) const;
+  UINT DefaultReadPage() const;
   void ComputeFont();
   // The run font is computed again only after the stack or the font table
   // changed; a group that sets nothing changes no look.
@@ -269,6 +282,9 @@ public:
   }
   // The charset of the run's font: its bytes are text of its code page.
   Byte RunCharset();
+  // The code page the run's bytes are read through into characters when
+  // no charset stands for it; 0 when the charset says.
+  UINT RunReadPage();
   TFont* RunFont() const { return FRunFont.get(); }
   Integer RunBackColor() const { return FBackColor; }
   size_t Depth() const { return FStack.size() + size_t(FOverflow); }
@@ -285,6 +301,7 @@ private:
   struct TFoldedLook {
     size_t NameRecord = size_t(-1);  // the record whose face is in force; none: the default face
     Byte Charset = DEFAULT_CHARSET;
+    UINT ReadPage = 0;
     Integer Size = -1, Color = -1, BackColor = -1, Uc = -1;
     TFontStyles Style;
     bool Hidden = false;
@@ -305,9 +322,11 @@ private:
   bool FLineOpen = false;
   std::size_t FTextAdded = 0;
   Integer FBackColor = -1;
+  UINT FReadPage = 0;
   bool FHidden = false;
   bool FLookStale = true;
   Byte FDocCharset = DEFAULT_CHARSET;
+  UINT FDocReadPage = 0;
   TDCImporter* FOwner;
   const TRtfFontTable* FFontTable;
 };
@@ -348,6 +367,12 @@ private:
   void DoGroupOpen(Integer& PrevToken);
   bool IsNestedRowProps() const;
   void AddHexChars();
+  // Bytes of the document as text of the run: through its read page when
+  // it has one, else as they are.
+  void AddDocumentBytes(const AnsiString& Bytes);
+  // \ansicpg, \mac, \pc, \pca: the code page of fonts that give no
+  // charset of their own, and of text in no font.
+  void SetDocCodePage(UINT CodePage);
   void AddUnicodeChar();
   // One UTF-16 code unit as editor text (a high surrogate waits for its
   // low one).
@@ -358,9 +383,10 @@ private:
   // Set by an action that read further tokens: the token code that counts
   // as the previous one for the next text.
   Integer FPrevOverride = -1;
-  // \ansicpg when it names another code page than the editor's: fonts that
-  // give no charset of their own are in it.
-  UINT FDocCodePage = 0;
+  // The document's code page (see SetDocCodePage) as a charset, or, when
+  // no charset stands for it, as the page its bytes are read through.
+  Byte FDocCharset = DEFAULT_CHARSET;
+  UINT FDocReadPage = 0;
   // Groups open whose records are on the style stack; the brace that
   // closes the first one ends the document.
   size_t FOpenGroups = 0;

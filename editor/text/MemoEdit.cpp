@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "editor/text/LineWords.h"
 #include "editor/text/MemoSource.h"
 #include "platform/rtl/Guards.h"
 
@@ -502,9 +503,10 @@ void TCustomMemoSource::WordRight() {
     const AnsiString S = GetExpandedLine(L);
     const Integer Len = Integer(S.size());
     if (Col < Len) {
+      const TLineWords Words(*this, L, S);
       Integer P = Col;
-      while (P < Len && !IsDelimChar(S[size_t(P)])) ++P;
-      while (P < Len && IsDelimChar(S[size_t(P)])) ++P;
+      while (P < Len && !Words.Delimiter(P) && Words.SameWord(P, Col)) ++P;
+      while (P < Len && Words.Delimiter(P)) ++P;
       SetCaret(ClusterEdge(L, P, true), L);
     } else if (L + 1 < GetLineCount()) {
       SetCaret(0, L + 1);
@@ -521,9 +523,11 @@ void TCustomMemoSource::WordLeft() {
       if (L > 0) SetCaret(DisplayLength(*this, GetLineText(L - 1)), L - 1);
     } else {
       const AnsiString S = GetExpandedLine(L);
+      const TLineWords Words(*this, L, S);
       Integer P = std::min(Col, Integer(S.size())) - 1;
-      while (P >= 0 && IsDelimChar(S[size_t(P)])) --P;
-      while (P >= 0 && !IsDelimChar(S[size_t(P)])) --P;
+      while (P >= 0 && Words.Delimiter(P)) --P;
+      const Integer Word = P;
+      while (P >= 0 && !Words.Delimiter(P) && Words.SameWord(P, Word)) --P;
       SetCaret(ClusterEdge(L, P + 1, false), L);
     }
   }

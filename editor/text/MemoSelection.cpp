@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "editor/text/LineWords.h"
 #include "editor/text/MemoSource.h"
 #include "platform/rtl/Guards.h"
 
@@ -192,19 +193,23 @@ void TCustomMemoSource::GetWordBounds(Integer Column, Integer Line, TWordSelecti
   const AnsiString S = GetExpandedLine(Line);
   const Integer Len = Integer(S.size());
   if (Len == 0) return;
-  auto Delim = [&](Integer P) { return IsDelimChar(S[size_t(P - 1)]); };
+  const TLineWords Words(*this, Line, S);
+  // 1-based positions.
+  auto Delim = [&](Integer P) { return Words.Delimiter(P - 1); };
+  auto Same = [&](Integer P, Integer Q) { return Words.SameWord(P - 1, Q - 1); };
   Integer P = std::min(Column + 1, Len);
   Integer Q = P;
   while (Q >= 1 && Delim(Q)) --Q;
   if (Q >= 1) {
-    while (Q > 1 && !Delim(Q - 1)) --Q;
+    const Integer Word = Q;
+    while (Q > 1 && !Delim(Q - 1) && Same(Q - 1, Word)) --Q;
     P = Q;
   }
   while (P <= Len && Delim(P)) ++P;
   if (P > Len) return;
   Start = P;
   Stop = P;
-  while (Stop < Len && !Delim(Stop + 1)) ++Stop;
+  while (Stop < Len && !Delim(Stop + 1) && Same(Stop + 1, Start)) ++Stop;
   if (Type == wsWordWithSpace && Stop < Len && S[size_t(Stop)] == ' ') ++Stop;
   if (Type == wsUntilNextWord)
     while (Stop < Len && Delim(Stop + 1)) ++Stop;

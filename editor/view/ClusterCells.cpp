@@ -5,6 +5,7 @@
 #include "editor/view/GlyphCells.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Text.h"
+#include "platform/gdi/TextShaping.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Utf16.h"
 
@@ -47,7 +48,8 @@ TClusterLine::TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBi
   const Integer N = Integer(Text.size());
   FStarts.assign(size_t(N), true);
   FAdvance.assign(size_t(N), 0);
-  FOneCell.assign(size_t(N), false);
+  FFitCells.assign(size_t(N), 0);
+  FCarried.assign(size_t(N), false);
   FEdges.assign(size_t(N) + 1, 0);
   HGDIOBJ Old = GetCurrentObject(Dc, OBJ_FONT);
   std::vector<int> Extents;
@@ -73,11 +75,21 @@ TClusterLine::TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBi
       if (Cp == CP_UTF8 && Bytes > 1) FNeeded = true;
       if (Clusters && Cluster >= 0 && Advance == 0) {
         FStarts[size_t(P)] = false;
-        FOneCell[size_t(Cluster)] = false;
+        FFitCells[size_t(Cluster)] = 0;
         FNeeded = true;
       } else {
         Cluster = P;
-        FOneCell[size_t(P)] = FCellWidth > 1 && OneCellCharacter(CharacterOf(Cp, Text.data() + P, Bytes));
+        const char32_t Ch = Advance == 0 || FCellWidth > 1 ? CharacterOf(Cp, Text.data() + P, Bytes) : 0;
+        if (Advance == 0 && P > 0 && JoinsCharacterBefore(Ch)) {
+          FCarried[size_t(P)] = true;
+          FNeeded = true;
+        } else if (FCellWidth > 1) {
+          // One cell for the alphabets of the single-byte pages, else the
+          // whole cells nearest the width.
+          FFitCells[size_t(P)] = OneCellCharacter(Ch) ? 1
+                                 : Advance > 0        ? std::max<Integer>(1, (Advance + FCellWidth / 2) / FCellWidth)
+                                                      : 0;
+        }
       }
       FAdvance[size_t(Cluster)] += Advance;
       P += Bytes;
@@ -91,7 +103,8 @@ TClusterLine::TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBi
     if (FStarts[size_t(C)]) {
       Start = C;
       FEdges[size_t(C)] = X;
-      X += FOneCell[size_t(C)] ? FCellWidth : (FAdvance[size_t(C)] + FCellWidth - 1) / FCellWidth * FCellWidth;
+      X += FFitCells[size_t(C)] ? FFitCells[size_t(C)] * FCellWidth
+                                : (FAdvance[size_t(C)] + FCellWidth - 1) / FCellWidth * FCellWidth;
     } else {
       FEdges[size_t(C)] = FEdges[size_t(Start)];
     }
@@ -138,10 +151,23 @@ Integer TClusterLine::ColumnAt(Integer X, bool Round) const {
 void TClusterLine::Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer From, Integer To,
                         TGlyphCells* Cells) const {
   To = std::min(To, Integer(FStarts.size()));
-  if (To <= From || Clip.Right <= Clip.Left) return;
+  if (To <= From) return;
   // Whole clusters; From's edge is its cluster's, so X stays.
   From = ClusterStart(From);
   To = ClusterEnd(To - 1);
+  if (FCarried[size_t(From)]) {
+    // Marks over the letter before, which was drawn with its own run: at
+    // that letter's pen end, clipped to its cells.
+    const Integer Letter = ClusterStart(From - 1);
+    const Integer Span = FEdges[size_t(From)] - FEdges[size_t(Letter)];
+    const Integer Shown = std::min(FAdvance[size_t(Letter)], Span);
+    const Integer End = ClusterEnd(From);
+    const TRect Over{X - Span, Clip.Top, std::max<Integer>(X, Clip.Right), Clip.Bottom};
+    ExtTextOutA(Dc, X - (Span - Shown) / 2, Y, ETO_CLIPPED, &Over, FText.data() + From, UINT(End - From), nullptr);
+    Draw(Dc, X, Y, Clip, End, To, Cells);
+    return;
+  }
+  if (Clip.Right <= Clip.Left) return;
   const HFONT Font = HFONT(GetCurrentObject(Dc, OBJ_FONT));
   // Each cluster's pen position from From's edge, and the narrowed font a
   // one-cell cluster may need: centred in its cells, a one-cell one as
@@ -155,7 +181,7 @@ void TClusterLine::Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer
     const Integer End = ClusterEnd(C);
     const Integer Span = FEdges[size_t(End)] - FEdges[size_t(C)];
     TPiece P{C, End, FEdges[size_t(C)] - FEdges[size_t(From)], nullptr};
-    if (Cells && FOneCell[size_t(C)]) {
+    if (Cells && FFitCells[size_t(C)]) {
       const TGlyphCells::TFit F = Cells->Fit(Dc, Font, FText.data() + C, End - C, Span);
       P.Origin += F.Offset;
       P.Narrow = F.Narrow;

@@ -12,6 +12,14 @@
 // takes one cell, whatever its bytes, as the grid gives such a letter in
 // any other line: a wide one is narrowed into it (TGlyphCells), so a
 // paragraph's words look the same whichever other letter stands in it.
+// A cluster of one character of any other script (Armenian, Georgian,
+// Ethiopic, Cherokee …) takes the whole cells nearest its width, at least
+// one, and is fitted into them the same way: its letters stand tight, not
+// spread by a cell left mostly empty after each one a little wider.
+//
+// A run of marks that another run's letter carries (a mark no code page of
+// its letter holds: Navajo's acute over ą) takes no cell and is drawn over
+// that letter, in its own run's font.
 //
 // The clusters are the shaper's own: a character whose shaped advance is
 // nothing belongs to the cluster before it (the text calls give a cluster's
@@ -80,7 +88,8 @@ private:
   std::vector<Integer> FEdges;    // per column + 1
   std::vector<bool> FStarts;      // per column
   std::vector<Integer> FAdvance;  // per column: the shaped width of the cluster it begins
-  std::vector<bool> FOneCell;     // per column: the cluster it begins takes one cell
+  std::vector<Integer> FFitCells; // per column: the cells the cluster it begins is fitted into; 0: as shaped
+  std::vector<bool> FCarried;     // per column: it begins a run of marks carried by the cluster before
   Integer FCellWidth = 1;
   bool FNeeded = false;
 };

@@ -15,6 +15,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Utf16.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "platform/rtl/WordKinds.h"
 #include "platform/win/Clipboard.h"
 #include "platform/win/EditLine.h"
 #include "platform/win/Cursors.h"
@@ -872,17 +873,39 @@ bool IsWordChar(const TEditState& E, std::size_t Pos) {
   return IsLetterOrNumber(Ch) || JoinsCharacterBefore(Ch);
 }
 
+// The kind of the word character at Pos, for scripts written without
+// blanks; a mark goes with its letter (Spaced parts from nothing it joins).
+TWordKind KindAt(const TEditState& E, std::size_t Pos) {
+  if (Byte(E.TextRef()[Pos]) < 0x80 && !SubstAt(E, Pos)) return TWordKind::Spaced;
+  const char32_t Ch = CharAt(E, Pos);
+  return JoinsCharacterBefore(Ch) ? TWordKind::Spaced : WordKindOf(Ch);
+}
+
+// Whether the word character at Pos goes on the word of kind Kind.
+bool Continues(const TEditState& E, std::size_t Pos, TWordKind Kind) {
+  if (!IsWordChar(E, Pos)) return false;
+  if (Byte(E.TextRef()[Pos]) < 0x80 && !SubstAt(E, Pos)) return !WordKindsPart(TWordKind::Spaced, Kind);
+  const char32_t Ch = CharAt(E, Pos);
+  return JoinsCharacterBefore(Ch) || !WordKindsPart(WordKindOf(Ch), Kind);
+}
+
 // Positions step by whole characters, so a word step never stops between
-// the bytes of one.
+// the bytes of one, and stops where the kind of character changes in
+// scripts written without blanks.
 std::size_t WordLeft(const TEditState& E, std::size_t P) {
   while (P > 0 && !IsWordChar(E, PrevChar(E, P))) P = PrevChar(E, P);
-  while (P > 0 && IsWordChar(E, PrevChar(E, P))) P = PrevChar(E, P);
+  if (P == 0) return P;
+  const TWordKind Kind = KindAt(E, PrevChar(E, P));
+  while (P > 0 && Continues(E, PrevChar(E, P), Kind)) P = PrevChar(E, P);
   return P;
 }
 
 std::size_t WordRight(const TEditState& E, std::size_t P) {
   const std::string& T = E.TextRef();
-  while (P < T.size() && IsWordChar(E, P)) P = NextChar(E, P);
+  if (P < T.size() && IsWordChar(E, P)) {
+    const TWordKind Kind = KindAt(E, P);
+    while (P < T.size() && Continues(E, P, Kind)) P = NextChar(E, P);
+  }
   while (P < T.size() && !IsWordChar(E, P)) P = NextChar(E, P);
   return P;
 }
@@ -1160,8 +1183,9 @@ void SelectWordAt(TEditState& E, LPARAM L) {
   const std::string& T = E.TextRef();
   std::size_t A = P, B = P;
   if (P < T.size() && IsWordChar(E, P)) {
-    while (A > 0 && IsWordChar(E, PrevChar(E, A))) A = PrevChar(E, A);
-    while (B < T.size() && IsWordChar(E, B)) B = NextChar(E, B);
+    const TWordKind Kind = KindAt(E, P);
+    while (A > 0 && Continues(E, PrevChar(E, A), Kind)) A = PrevChar(E, A);
+    while (B < T.size() && Continues(E, B, Kind)) B = NextChar(E, B);
   } else if (P < T.size() && !IsBreakChar(T[P])) {
     B = NextChar(E, P);
   }

@@ -10,6 +10,7 @@
 #include "platform/richedit/FieldInstruction.h"
 #include "platform/richedit/RtfReader.h"
 #include "platform/rtl/PassingBytes.h"
+#include "editor/exchange/UnicodeRuns.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -151,8 +152,13 @@ TEST(TDCRtfImporter, ColourTableGivesTextAndHighlightColours) {
                                "d|MS Sans Serif|1|12||65280|-1"}));
 }
 
-TEST(TDCRtfImporter, SizeThatIsNotANumberIsTwelvePointsAndLosesTheToken) {
-  EXPECT_EQ(RunsOf("{\\rtf1\\fs40 a\\fs x y\\par}"), (TRuns{"a|MS Sans Serif|1|20||0|-1", "<CRLF>|MS Sans Serif|1|12||0|-1"}));
+// A size is the number after "\fs"; a bare "\fs" is the default 12 points
+// and the text after it stays.
+TEST(TDCRtfImporter, ABareSizeIsTwelvePointsAndKeepsTheTextAfterIt) {
+  EXPECT_EQ(TextOf("{\\rtf1 alpha \\fs beta \\fs30 gamma \\fs delta\\par}"), "alpha beta gamma delta\r\n");
+  EXPECT_EQ(RunsOf("{\\rtf1\\fs40 a\\fs x y\\fs-8 z\\fs{w}\\fs 30\\par}"),
+            (TRuns{"a|MS Sans Serif|1|20||0|-1", "x y|MS Sans Serif|1|12||0|-1", "z|MS Sans Serif|1|12||0|-1",
+                   "w|MS Sans Serif|1|12||0|-1", "30|MS Sans Serif|1|12||0|-1", "<CRLF>|MS Sans Serif|1|12||0|-1"}));
 }
 
 TEST(TDCRtfImporter, MalformedParametersDoNotStopTheImport) {
@@ -313,6 +319,40 @@ TEST(TDCRtfImporter, TextInAnotherCodePageKeepsItsCharset) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
     EXPECT_EQ(RunsOf(C.Rtf), C.Want);
+  }
+}
+
+// A font's code page where it gives no charset, and the Mac and PC
+// documents' code pages, read their bytes as those pages' characters.
+TEST(TDCRtfImporter, CodePagesOfFontsAndDocumentsReadTheirCharacters) {
+  struct TCase {
+    const char* Rtf;
+    const char16_t* Want;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {"{\\rtf1{\\fonttbl{\\f1\\cpg1251 Arial;}}\\f1 \\'c8\\'ec\\'ff}", u"\u0418\u043C\u044F", "a font's \\cpg"},
+      {"{\\rtf1{\\fonttbl{\\f1\\fcharset0\\cpg1251 Arial;}}\\f1 \\'c8}", u"\u00C8", "\\fcharset comes first"},
+      {"{\\rtf1{\\fonttbl{\\f0\\cpg850 Courier;}}\\f0 \\'82t\\'82}", u"\u00E9t\u00E9", "a page no charset stands for"},
+      {"{\\rtf1\\mac{\\fonttbl{\\f0 Times;}}\\f0 \\'8e\\'9a\\'a5}", u"\u00E9\u00F6\u2022", "\\mac"},
+      {"{\\rtf1\\mac\\ansicpg10000 \\'8e a}", u"\u00E9 a", "\\mac text in no font"},
+      {"{\\rtf1\\pc{\\fonttbl{\\f0 Courier;}}\\f0 \\'82\\'e1\\'c4}", u"\u00E9\u00DF\u2500", "\\pc"},
+      {"{\\rtf1\\pca{\\fonttbl{\\f0 Courier;}{\\f1\\fcharset0 Arial;}}\\f0 \\'82\\'d5\\f1 \\'e9}",
+       u"\u00E9\u0131\u00E9", "\\pca, and a font with its own charset"},
+      {"{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Arial;}}\\f0 \\'e9\\'80}", u"\u00E9\u20AC", "the editor's own page"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    WideString Text;
+    struct TUnicode : TObject {
+      WideString* Into;
+      void OnRun(TObject*, const AnsiString& S, TFont* F, Integer) { AppendRunAsUnicode(*Into, S, Byte(F->GetCharset())); }
+    } Sink;
+    Sink.Into = &Text;
+    TDCRtfImporter Imp;
+    Imp.OnAddText = TImportTextEvent(&Sink, &TUnicode::OnRun);
+    Imp.Import(C.Rtf);
+    EXPECT_EQ(UTF8Encode(Text), UTF8Encode(WideString(C.Want))) << C.Rtf;
   }
 }
 

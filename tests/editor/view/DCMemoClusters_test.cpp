@@ -64,8 +64,15 @@ bool Continues(const std::u16string& Text, size_t I) {
          C == 0x17DD;
 }
 
+// A character alone in its cluster: the grid fits it into the whole cells
+// nearest its width, narrowed when it is wider, as a line without clusters
+// fits its characters.
+bool LoneCharacter(const std::u16string& Piece) {
+  return Piece.size() == 1 || (Piece.size() == 2 && Piece[0] >= 0xD800 && Piece[0] < 0xDC00);
+}
+
 // A letter of Latin, Greek or Cyrillic alone: the grid keeps it in one
-// cell, narrowed when it is wider, as in a line without clusters.
+// cell, as in a line without clusters.
 bool OneCellLetter(const std::u16string& Piece) {
   if (Piece.size() != 1) return false;
   const char16_t C = Piece[0];
@@ -110,9 +117,9 @@ protected:
   // cluster as many whole cells wide as its shaped piece needs, and every
   // pixel of a cluster's ink lies within its own cells, with as much ink as
   // the cluster drawn alone by the text layer (no mark moved away, none on
-  // a dotted circle of its own). A lone Latin, Greek or Cyrillic letter
-  // takes one cell and has the ink the grid gives it in any line (narrowed
-  // when it is wider than the cell).
+  // a dotted circle of its own). A lone character has the ink the grid
+  // gives it in any line (narrowed when it is wider than its cells), a
+  // Latin, Greek or Cyrillic letter in one cell.
   void ExpectClustersInTheirCells(Integer Line, const std::u16string& Text) {
     const Integer Cw = Memo->CharWidth(), Lh = Memo->LineHeight();
     const COLORREF Back = ColorToRGB(Memo->GetColor());
@@ -129,8 +136,8 @@ protected:
       const Integer X0 = Memo->TextToPoint(From, Line).X, X1 = Memo->TextToPoint(To, Line).X;
       EXPECT_GT(X1, X0);
       EXPECT_EQ((X1 - X0) % Cw, 0) << "whole cells";
-      const bool OneCell = OneCellLetter(Piece);
-      if (OneCell) {
+      const bool Fitted = LoneCharacter(Piece);
+      if (OneCellLetter(Piece)) {
         EXPECT_EQ(X1 - X0, Cw) << "a lone letter in one cell";
       }
       // The cluster alone, in the line's font, by the text layer.
@@ -149,11 +156,12 @@ protected:
       TSize Size{};
       GetTextExtentPoint32W(Dc, Piece.data(), int(Piece.size()), &Size);
       EXPECT_LT(X1 - X0, Size.cx + Cw) << "a cluster is no wider than its piece needs";
-      if (OneCell) {
-        // As the grid draws the letter: placed, and narrowed, in its cell.
+      if (Fitted) {
+        EXPECT_LE(X1 - X0, std::max<Integer>(Cw, Size.cx + Cw / 2)) << "a lone character in the cells nearest its width";
+        // As the grid draws the letter: placed, and narrowed, in its cells.
         const AnsiString Bytes = Src()->GetLineText(Line).substr(size_t(From), size_t(To - From));
         TGlyphCells Cells;
-        const TGlyphCells::TFit Fit = Cells.Fit(Dc, F->GetHandle(), Bytes.data(), Integer(Bytes.size()), Cw);
+        const TGlyphCells::TFit Fit = Cells.Fit(Dc, F->GetHandle(), Bytes.data(), Integer(Bytes.size()), X1 - X0);
         if (Fit.Narrow) SelectObject(Dc, Fit.Narrow);
         ExtTextOutA(Dc, 2 * Cw + Fit.Offset, 0, 0, nullptr, Bytes.data(), UINT(Bytes.size()), nullptr);
         SelectObject(Dc, F->GetHandle());

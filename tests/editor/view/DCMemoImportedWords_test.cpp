@@ -3,6 +3,10 @@
 // Esperanto ĉ, ĝ and ŭ, Welsh ŵ and ŷ) makes the line one of the cluster
 // layout, and the words around it still stand one letter to a cell, as in
 // a line without such a letter, not spread with gaps after wide letters.
+// The letters of alphabets no code page has (Armenian, Georgian, Ethiopic,
+// Cherokee, Canadian syllabics) stand as tight, each in the whole cells
+// nearest its width; and every mark of a letter that carries two is drawn.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,13 +21,22 @@ namespace {
 struct TParagraph {
   const char* Lang;
   std::u16string Text;
-  std::u16string Word;  // a word of plain letters in it
+  std::u16string Word;  // a word in it, of letters without marks
+  bool OneCellEach;     // an alphabet of the single-byte pages: a letter to a cell
 };
 
 const TParagraph Paragraphs[] = {
-    {"Romanian", u"Biblioteca Pixbuf \u00eencarc\u0103 \u0219i \u021bine imaginile", u"Pixbuf"},
-    {"Esperanto", u"La normo AppStream \u0109iam a\u016dtomate \u011dustas", u"AppStream"},
-    {"Welsh", u"Mae'r d\u0175r yn oer ac mae'r \u0177d yn tyfu", u"Mae'r"},
+    {"Romanian", u"Biblioteca Pixbuf \u00eencarc\u0103 \u0219i \u021bine imaginile", u"Pixbuf", true},
+    {"Esperanto", u"La normo AppStream \u0109iam a\u016dtomate \u011dustas", u"AppStream", true},
+    {"Welsh", u"Mae'r d\u0175r yn oer ac mae'r \u0177d yn tyfu", u"Mae'r", true},
+    {"Armenian", u"\u0540\u0561\u0575\u0565\u0580\u0565\u0576 \u0563\u0580\u0561\u056f\u0561\u0576\u0578\u0582\u0569\u0575\u0578\u0582\u0576",
+     u"\u0563\u0580\u0561\u056f\u0561\u0576\u0578\u0582\u0569\u0575\u0578\u0582\u0576", false},  // Հայերեն գրականություն
+    {"Georgian", u"\u10e5\u10d0\u10e0\u10d7\u10e3\u10da\u10d8 \u10d4\u10dc\u10d0 \u10d3\u10d0 \u10d3\u10d0\u10db\u10ec\u10d4\u10e0\u10da\u10dd\u10d1\u10d0",
+     u"\u10e5\u10d0\u10e0\u10d7\u10e3\u10da\u10d8", false},  // ქართული ენა და დამწერლობა
+    {"Ethiopic", u"\u12a0\u121b\u122d\u129b \u124b\u1295\u124b \u12e8\u12a2\u1275\u12ee\u1335\u12eb \u1290\u12cd",
+     u"\u12a0\u121b\u122d\u129b", false},  // አማርኛ ቋንቋ የኢትዮጵያ ነው
+    {"Cherokee", u"\u13e3\u13b3\u13a9 \u13a6\u13ec\u13c2\u13af\u13cd\u13d7", u"\u13e3\u13b3\u13a9", false},  // ᏣᎳᎩ ᎦᏬᏂᎯᏍᏗ
+    {"Inuktitut", u"\u1403\u14c4\u1483\u144e\u1450\u1466 \u1405\u1450\u1466", u"\u1403\u14c4\u1483\u144e\u1450\u1466", false},  // ᐃᓄᒃᑎᑐᑦ ᐅᑐᑦ
 };
 
 // The paragraph as an RTF document in the editor's own face and size, its
@@ -76,6 +89,30 @@ protected:
       for (Integer X = X0; X < X1; ++X) Pixels.push_back(Pixel(X, Y));
     return Pixels;
   }
+  // Tight: each letter of Line (Text, one character per letter) takes the
+  // whole cells nearest its width, its cells wider than its shaped advance
+  // by at most half a cell, never an almost empty cell after it.
+  void ExpectLettersInTheirNearestCells(Integer Line, const std::u16string& Text) {
+    const Integer Cw = Memo->CharWidth();
+    AnsiString Styles;
+    Src()->GetColorData(Line, Styles);
+    TBitmap Bm;
+    Bm.SetSize(8, 8);
+    HDC Dc = Bm.Canvas()->GetHandle();
+    for (size_t K = 0; K < Text.size(); ++K) {
+      if (Text[K] == u' ') continue;
+      SCOPED_TRACE(UTF8Encode(WideString(Text.substr(K, 1))));
+      const Integer From = ColumnOf(Line, K), To = ColumnOf(Line, K + 1);
+      const Integer Span = Memo->TextToPoint(To, Line).X - Memo->TextToPoint(From, Line).X;
+      HGDIOBJ Old = SelectObject(Dc, Memo->GetStyleFont(Byte(Styles[size_t(From)]))->GetHandle());
+      TSize Size{};
+      GetTextExtentPoint32W(Dc, Text.data() + K, 1, &Size);
+      SelectObject(Dc, Old);
+      EXPECT_EQ(Span % Cw, 0) << "whole cells";
+      EXPECT_GE(Span, Cw);
+      EXPECT_LE(Span, std::max<Integer>(Cw, Size.cx + Cw / 2)) << "cells of " << Span << " pixels for an advance of " << Size.cx;
+    }
+  }
   Integer InkCount(const std::vector<COLORREF>& Pixels) {
     const COLORREF Back = ColorToRGB(Memo->GetColor());
     Integer N = 0;
@@ -104,19 +141,47 @@ TEST_F(ImportedWords, AnImportedParagraphDrawsAsTheSameLettersTyped) {
     const std::vector<COLORREF> Imported = Ink(0, 0, End0);
     EXPECT_GT(InkCount(Imported), 0);
     EXPECT_TRUE(Imported == Ink(1, 0, End1)) << "the imported line and the typed one differ";
-    // Tight: the plain word is drawn in the paragraph as on a line of its
-    // own, one letter to a cell, whatever other letter the paragraph holds.
+    // Tight: the word is drawn in the paragraph as on a line of its own,
+    // whatever other letter the paragraph holds.
     const size_t At = P.Text.find(P.Word);
     ASSERT_NE(At, std::u16string::npos);
     const Integer WordLength = Integer(P.Word.size());
+    const Integer WordEnd = Integer(Src()->GetLineText(2).size());
     for (Integer Line : {0, 1}) {
       SCOPED_TRACE(Line);
       const Integer From = ColumnOf(Line, At), To = ColumnOf(Line, At + P.Word.size());
-      EXPECT_EQ(Memo->TextToPoint(To, Line).X - Memo->TextToPoint(From, Line).X, WordLength * Memo->CharWidth());
-      EXPECT_TRUE(Ink(Line, From, To) == Ink(2, 0, WordLength)) << "the word is drawn otherwise in the paragraph";
+      EXPECT_EQ(Memo->TextToPoint(To, Line).X - Memo->TextToPoint(From, Line).X,
+                Memo->TextToPoint(WordEnd, 2).X - Memo->TextToPoint(0, 2).X);
+      EXPECT_TRUE(Ink(Line, From, To) == Ink(2, 0, WordEnd)) << "the word is drawn otherwise in the paragraph";
     }
-    // Every letter of the paragraph in one cell: the line is as wide as
-    // its characters.
-    EXPECT_EQ(Memo->TextToPoint(End0, 0).X - Memo->TextToPoint(0, 0).X, Integer(P.Text.size()) * Memo->CharWidth());
+    if (P.OneCellEach) {
+      // One letter to a cell: the word, and the line as wide as its characters.
+      EXPECT_EQ(Memo->TextToPoint(WordEnd, 2).X - Memo->TextToPoint(0, 2).X, WordLength * Memo->CharWidth());
+      EXPECT_EQ(Memo->TextToPoint(End0, 0).X - Memo->TextToPoint(0, 0).X, Integer(P.Text.size()) * Memo->CharWidth());
+    } else {
+      ExpectLettersInTheirNearestCells(0, P.Text);
+    }
   }
+}
+
+// A letter with two marks (Navajo's ą́ and į́, whose acute no code page of
+// the letter holds) shows both, imported or typed, as on every page.
+TEST_F(ImportedWords, EveryMarkOfALetterWithTwoIsDrawn) {
+  const std::u16string Marked = u"t\u0105\u0301\u0105\u0301 b\u012f\u0301\u012f\u0301h";  // tą́ą́ bį́į́h
+  const std::u16string Plain = u"t\u0105\u0105 b\u012f\u012fh";  // the same without the acutes
+  Import(Document(Marked));
+  TypeLine(Marked);
+  TypeLine(Plain);
+  Memo->Invalidate();
+  HeadlessDisplay().ProcessMessages();
+  SaveShot("imported-words-Navajo.png");
+  ASSERT_EQ(Memo->LineUnicode(0), WideString(Marked));
+  ASSERT_EQ(Memo->LineUnicode(1), WideString(Marked));
+  const auto LineInk = [&](Integer Line) { return Ink(Line, 0, Integer(Src()->GetLineText(Line).size())); };
+  EXPECT_TRUE(LineInk(0) == LineInk(1)) << "the imported line and the typed one differ";
+  // Each acute adds ink over its letter: four of them, a few pixels each.
+  EXPECT_GE(InkCount(LineInk(0)), InkCount(LineInk(2)) + 4 * 3) << "an acute is missing";
+  // And the letters stand where they stand without the acutes.
+  EXPECT_EQ(Memo->TextToPoint(Integer(Src()->GetLineText(0).size()), 0).X,
+            Memo->TextToPoint(Integer(Src()->GetLineText(2).size()), 2).X);
 }

@@ -3,6 +3,7 @@
 // composed screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "editor/controls/DCMemo.h"
 #include "editor/options/GutterBackground.h"
 #include "editor/syntax/SyntaxParser.h"
+#include "editor/text/CharLines.h"
 #include "editor/text/MemoSourceOptions.h"
 #include "editor/view/GutterImages.h"
 #include "editor/view/PopupHint.h"
@@ -1325,6 +1327,62 @@ TEST_F(MemoOnScreen, ExtendedSelectionSnapsToWholeWords) {
     // Far from the last click, so that the next is no double click.
     AdvanceClock(2000);
   }
+}
+
+// Japanese puts no blank between words: a double click in the input
+// editor takes the run of one kind under the mouse (katakana with its
+// prolonged sound mark, digits, kanji, hiragana), Delete takes only that
+// run, and Ctrl+Right steps run by run.
+TEST_F(MemoOnScreen, ADoubleClickInJapaneseSelectsOneRun) {
+  // 東京タワーは2024年に完成した。次
+  const std::u16string Text = u"\u6771\u4EAC\u30BF\u30EF\u30FC\u306F2024\u5E74\u306B\u5B8C\u6210\u3057\u305F\u3002\u6B21";
+  LoadInputEditor();
+  Show();
+  auto& D = HeadlessDisplay();
+  D.TypeUnicode(Text);
+  D.ProcessMessages();
+  ASSERT_EQ(Memo->LineUnicode(0), WideString(Text));
+  // The display column where character At of the line begins.
+  const auto Column = [&](size_t At) {
+    AnsiString Styles;
+    Src()->GetColorData(0, Styles);
+    std::vector<Integer> Starts;
+    LineCharacters(Src()->GetLineText(0), Styles,
+                   [this](Byte Style) { return Byte(Memo->GetStyleFont(Style)->GetCharset()); }, &Starts);
+    return Integer(std::find(Starts.begin(), Starts.end(), Integer(At)) - Starts.begin());
+  };
+  const auto DoubleClick = [&](size_t At) {
+    AdvanceClock(2000);  // no double click with the click before
+    Src()->ClearSelection();
+    const TPoint P = CellCentre(Column(At), 0);
+    D.Click(P.X, P.Y);
+    D.Click(P.X, P.Y);
+    D.ProcessMessages();
+  };
+  struct TCase {
+    size_t Click, From, To;
+    const char* Why;
+  } const Cases[] = {
+      {3, 2, 5, "katakana with its prolonged sound mark"},
+      {7, 6, 10, "digits"},
+      {11, 11, 13, "kanji"},
+      {13, 13, 15, "hiragana"},
+      {0, 0, 2, "kanji at the line's start"},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    DoubleClick(C.Click);
+    EXPECT_EQ(Src()->GetSelectionType(), stStreamSel);
+    EXPECT_EQ(Src()->GetSelectionRect(), (TRect{Column(C.From), 0, Column(C.To), 0}));
+  }
+  Chord({}, VK_HOME);
+  Chord({VK_CONTROL}, VK_RIGHT);
+  EXPECT_EQ(Src()->GetCaretChar(), Column(2)) << "Ctrl+Right stops after the kanji";
+  Chord({VK_CONTROL}, VK_RIGHT);
+  EXPECT_EQ(Src()->GetCaretChar(), Column(5)) << "and after the katakana";
+  DoubleClick(3);
+  Chord({}, VK_DELETE);
+  EXPECT_EQ(Memo->LineUnicode(0), WideString(Text.substr(0, 2) + Text.substr(5)));
 }
 
 TEST_F(MemoOnScreen, FoldButtonsCollapseAndExpandTheirRegion) {

@@ -815,6 +815,23 @@ TEST_F(EditTest, WordKeysKeepACombiningMarkWithItsWord) {
   CheckWordCases(Cases);
 }
 
+// Japanese puts no blank between words: a double click and the word keys
+// take a run of one kind (kanji, katakana with its prolonged sound mark,
+// hiragana, digits), and its punctuation parts words; Thai by its letters.
+TEST_F(EditTest, WordsOfTextWithoutBlanksAreRunsOfOneKind) {
+  const char16_t* Jp = u"\u6771\u4EAC\u30BF\u30EF\u30FC\u306F2024\u5E74\u3002\u6B21";  // 東京タワーは2024年。次
+  const char16_t* Mixed = u"\u0E20\u0E32\u0E29\u0E32Thai";  // ภาษาThai
+  const std::vector<TWordCase> Cases = {
+      {932, Jp, false, {}, 0, 0, 3, u"\u6771\u4EACz\u306F2024\u5E74\u3002\u6B21", "a double click in the katakana"},
+      {932, Jp, false, {}, 0, 0, 8, u"\u6771\u4EAC\u30BF\u30EF\u30FC\u306Fz\u5E74\u3002\u6B21", "a double click on a digit"},
+      {932, Jp, false, {}, 0, 0, 11, u"\u6771\u4EAC\u30BF\u30EF\u30FC\u306F2024\u5E74z\u6B21", "a double click on the full stop"},
+      {932, Jp, false, Ctrl, VK_RIGHT, 3, 0, u"\u6771\u4EAC\u30BF\u30EF\u30FC\u306Fz2024\u5E74\u3002\u6B21", "Ctrl+Right three times"},
+      {932, Jp, true, Ctrl, VK_LEFT, 2, 0, u"\u6771\u4EAC\u30BF\u30EF\u30FC\u306F2024z\u5E74\u3002\u6B21", "Ctrl+Left twice"},
+      {874, Mixed, false, {}, 0, 0, 1, u"zThai", "Thai letters are a run apart from Latin ones"},
+  };
+  CheckWordCases(Cases);
+}
+
 // A keyboard that types BS for Ctrl+Backspace (as X's layouts do) deletes
 // a word too; Backspace alone and Ctrl+H still take one character.
 TEST_F(EditTest, CtrlBackspaceTypingBackspaceDeletesAWord) {
