@@ -1365,8 +1365,8 @@ TEST_F(MemoOnScreen, ADoubleClickInJapaneseSelectsOneRun) {
   } const Cases[] = {
       {3, 2, 5, "katakana with its prolonged sound mark"},
       {7, 6, 10, "digits"},
-      {11, 11, 13, "kanji"},
-      {13, 13, 15, "hiragana"},
+      {12, 12, 14, "kanji"},
+      {14, 14, 16, "hiragana"},
       {0, 0, 2, "kanji at the line's start"},
   };
   for (const TCase& C : Cases) {
