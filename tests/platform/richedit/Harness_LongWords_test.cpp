@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 // Paragraph P is one word of Letters letters, running through the alphabet
 // from its own letter, so a lost or repeated stretch shows.
-std::string LongWord(int P, int Letters) {
+std::string UnbrokenWord(int P, int Letters) {
   std::string W(std::size_t(Letters), ' ');
   for (int I = 0; I < Letters; ++I) W[std::size_t(I)] = char('a' + (P + I) % 26);
   return W;
@@ -54,8 +54,8 @@ TEST(RichEditLongWordRoads, ParagraphsLongerThanAPageKeepEveryLetter) {
   std::string Rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 ";
   std::string Want;
   for (int P = 0; P < Paragraphs; ++P) {
-    Rtf += LongWord(P, Letters) + "\\par ";
-    Want += LongWord(P, Letters);
+    Rtf += UnbrokenWord(P, Letters) + "\\par ";
+    Want += UnbrokenWord(P, Letters);
   }
   Rtf += "}";
   const std::string In = Dir / "long.rtf";
