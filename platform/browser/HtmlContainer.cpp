@@ -170,9 +170,9 @@ void THtmlContainer::draw_list_marker(litehtml::uint_ptr Hdc, const litehtml::li
     HPEN Pen = CreatePen(PS_SOLID, 1, C);
     HGDIOBJ OldB = SelectObject(Dc, Brush), OldP = SelectObject(Dc, Pen);
     if (Marker.marker_type == litehtml::list_style_type_square)
-      Rectangle(Dc, P.x, P.y, P.right(), P.bottom());
+      Rectangle(Dc, P.x, P.y, PosRight(P), PosBottom(P));
     else
-      Ellipse(Dc, P.x, P.y, P.right(), P.bottom());
+      Ellipse(Dc, P.x, P.y, PosRight(P), PosBottom(P));
     SelectObject(Dc, OldB);
     SelectObject(Dc, OldP);
     DeleteObject(Pen);
@@ -185,7 +185,7 @@ void THtmlContainer::draw_list_marker(litehtml::uint_ptr Hdc, const litehtml::li
   const std::string Text = std::to_string(Marker.index) + ".";
   const int W = text_width(Text.c_str(), Marker.font);
   litehtml::position At = P;
-  At.x = P.right() - W;
+  At.x = SatSub(PosRight(P), W);
   draw_text(Hdc, Text.c_str(), Marker.font, Marker.color, At);
 }
 
@@ -367,8 +367,8 @@ void THtmlContainer::set_clip(const litehtml::position& Pos, const litehtml::bor
   if (!FPaintDc) return;
   SaveDC(FPaintDc);
   ++FClipDepth;
-  const int L = ValidX ? Pos.x : -(1 << 28), R = ValidX ? Pos.right() : (1 << 28);
-  const int T = ValidY ? Pos.y : -(1 << 28), B = ValidY ? Pos.bottom() : (1 << 28);
+  const int L = ValidX ? Pos.x : -(1 << 28), R = ValidX ? PosRight(Pos) : (1 << 28);
+  const int T = ValidY ? Pos.y : -(1 << 28), B = ValidY ? PosBottom(Pos) : (1 << 28);
   IntersectClipRect(FPaintDc, L, T, R, B);
 }
 

@@ -18,11 +18,17 @@
 #include <vector>
 
 #include "platform/gdi/Gdi.h"
+#include "platform/rtl/Saturate.h"
 #include "platform/rtl/Types.h"
 
 // The user-agent style sheet: how the elements look before the page's own
 // rules.
 extern const char* const HtmlDefaultStyleSheet;
+
+// A box's far edges from the page's style, within the int range (litehtml's
+// own right() and bottom() wrap for a box near its end).
+inline int PosRight(const litehtml::position& P) { return SatAdd(P.x, P.width); }
+inline int PosBottom(const litehtml::position& P) { return SatAdd(P.y, P.height); }
 
 class THtmlContainer final : public litehtml::document_container {
 public:

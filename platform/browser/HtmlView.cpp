@@ -324,7 +324,7 @@ TRect THtmlView::WordBounds(const std::string& Word, Integer Occurrence) {
     const int Y = PieceTop(I) - FScrollTop;
     for (const THtmlRun& Run : P.Runs)
       if (Run.Text == Word && Occurrence-- == 0)
-        return TRect{Run.Pos.x, Y + Run.Pos.y, Run.Pos.right(), Y + Run.Pos.bottom()};
+        return TRect{Run.Pos.x, SatAdd(Y, Run.Pos.y), PosRight(Run.Pos), SatAdd(Y, Int64(Run.Pos.y) + Run.Pos.height)};
   }
   return {};
 }
@@ -414,8 +414,9 @@ THtmlView::TTextPos THtmlView::HitText(Integer X, Integer Y) {
   for (Integer R = 0; R < Integer(P.Runs.size()); ++R) {
     const THtmlRun& Run = P.Runs[size_t(R)];
     if (Run.Text == "\n") continue;
-    const long Dy = LocalY < Run.Pos.y ? Run.Pos.y - LocalY : LocalY >= Run.Pos.bottom() ? LocalY - Run.Pos.bottom() + 1 : 0;
-    const long Dx = X < Run.Pos.x ? Run.Pos.x - X : X >= Run.Pos.right() ? X - Run.Pos.right() + 1 : 0;
+    const Int64 Bottom = Int64(Run.Pos.y) + Run.Pos.height, Right = Int64(Run.Pos.x) + Run.Pos.width;
+    const Int64 Dy = LocalY < Run.Pos.y ? Int64(Run.Pos.y) - LocalY : LocalY >= Bottom ? LocalY - Bottom + 1 : 0;
+    const Int64 Dx = X < Run.Pos.x ? Int64(Run.Pos.x) - X : X >= Right ? X - Right + 1 : 0;
     const long Score = Dy * 100000 + Dx;
     if (Best < 0 || Score < BestScore) Best = R, BestScore = Score;
   }
