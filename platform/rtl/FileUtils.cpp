@@ -338,10 +338,15 @@ int WriteInto(int In, const AnsiString& Target, TSaveMode Mode) {
 
 AnsiString FollowFileLinks(const AnsiString& FileName) { return FollowLinks(FileName); }
 
+// An in-place stream's temporary is named so: told by the name, not by the
+// file's names now, as a save with backups gives the old file a second
+// name (the backup) after the stream chose to rename.
+const char* const InPlaceTag = ".in-place";
+
 bool CommitsInPlace(const TAtomicFileStream& S) {
   if (S.TempName().empty()) return false;
-  const AnsiString Target = FollowLinks(S.FileName());
-  return ExtractFilePath(S.TempName()) != ExtractFilePath(Target) || HasOtherNames(Target);
+  const AnsiString Prefix = "." + ExtractFileName(FollowLinks(S.FileName())) + InPlaceTag + ".";
+  return ExtractFileName(S.TempName()).rfind(Prefix, 0) == 0;
 }
 
 // Where the new file cannot replace the old one by a rename, it is written
@@ -374,7 +379,7 @@ TAtomicFileStream::TAtomicFileStream(const AnsiString& FileName) : THandleStream
     const int Fd = ::open(Target.c_str(), O_WRONLY | O_CLOEXEC);
     if (Fd < 0) Fail(errno);
     ::close(Fd);
-    if (const int Err = OpenTemporary(GetTempPath(), Name, FHandle, FTempName)) Fail(Err);
+    if (const int Err = OpenTemporary(GetTempPath(), Name + InPlaceTag, FHandle, FTempName)) Fail(Err);
     return;
   }
   if (Exists) {

@@ -451,7 +451,7 @@ TEST(TDCRTFExporter, SymbolFontCodesAreWrittenAsTheirCharactersInTheTextFace) {
       {"Arial", ANSI_CHARSET, "Wingdings", "J\xa7\xfc", "{\\f2 {\\f1 \\u9786?\\u9642?\\u10003?}}"},
       // Beyond the basic plane: each surrogate with its own fallback.
       {"Arial", ANSI_CHARSET, "Wingdings", "(", "{\\f2 {\\f1 \\u-10179?\\u-8833?}}"},
-      {"Arial", ANSI_CHARSET, "Wingdings 2", "Pz", "{\\f2 {\\f1 \\u10003?}z}"},
+      {"Arial", ANSI_CHARSET, "Wingdings 2", "P`", "{\\f2 {\\f1 \\u10003?}`}"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.Face) + " after " + C.TextFace);

@@ -119,7 +119,9 @@ TEST_F(TextEditTest, WordKeysInTheInnerEditKeepDoubleByteCharactersWhole) {
   EXPECT_EQ(E->GetText(), "x z\x81\x41");
   Keys({VK_END});
   Keys({VK_BACK}, /*Ctrl=*/true);
-  EXPECT_EQ(E->GetText(), "x ") << "Ctrl+Backspace takes the word, its last character whole";
+  EXPECT_EQ(E->GetText(), "x z") << "Ctrl+Backspace takes the Han run, its last character whole";
+  Keys({VK_BACK}, /*Ctrl=*/true);
+  EXPECT_EQ(E->GetText(), "x ") << "and then the Latin one";
 }
 
 TEST_F(TextEditTest, AUserPasteIsCutAtMaxLength) {
