@@ -874,11 +874,16 @@ bool IsWordChar(const TEditState& E, std::size_t Pos) {
 }
 
 // The kind of the word character at Pos, for scripts written without
-// blanks; a mark goes with its letter (Spaced parts from nothing it joins).
+// blanks; a mark has its letter's kind, so that a step from after a Thai
+// tone mark does not stop between the mark and its letter.
 TWordKind KindAt(const TEditState& E, std::size_t Pos) {
-  if (Byte(E.TextRef()[Pos]) < 0x80 && !SubstAt(E, Pos)) return TWordKind::Spaced;
-  const char32_t Ch = CharAt(E, Pos);
-  return JoinsCharacterBefore(Ch) ? TWordKind::Spaced : WordKindOf(Ch);
+  for (;;) {
+    if (Byte(E.TextRef()[Pos]) < 0x80 && !SubstAt(E, Pos)) return TWordKind::Spaced;
+    const char32_t Ch = CharAt(E, Pos);
+    if (!JoinsCharacterBefore(Ch)) return WordKindOf(Ch);
+    if (Pos == 0) return TWordKind::Spaced;
+    Pos = PrevChar(E, Pos);
+  }
 }
 
 // Whether the word character at Pos goes on the word of kind Kind.
