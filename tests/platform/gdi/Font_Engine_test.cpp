@@ -320,7 +320,7 @@ TEST(TFontInstance, SymbolFacesTheSystemLacksDrawTheCharactersOfTheirCodes) {
       {u"Wingdings 3", U'!', U'\u2B60'},
       {u"Webdings", U'a', U'\u2714'},
       {u"Symbol", 0xB7, U'\u2022'},
-      {u"Wingdings 2", U'z', 0},                 // nothing clear: the box
+      {u"Wingdings 2", U'`', 0},                 // nothing clear: the box
       {u"Webdings", 0xF041, 0},
   };
   auto Dejavu = TFontInstance::Get(MakeFont(u"DejaVu Sans", -16));
