@@ -4,6 +4,7 @@
 // them exactly; LibreOffice, which shows more of a document than the
 // editor holds (list numbers and the like), has at least them. LibreOffice
 // is optional: without it only the rich edit reads.
+#include <cstring>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -137,8 +138,16 @@ TEST_F(TExportReaders, BulletsOfAWordListReadAsTheirCharactersInLibreOffice) {
   const std::string Txt = sxtest::OfficeConversion(Out.string(), {}, "txt", "Text (encoded):UTF8");
   ASSERT_FALSE(Txt.empty()) << "LibreOffice did not convert the document";
   const std::string Text = ReadFile(Txt);
-  for (const char* Line : {"\u2022\tDot item", "\u25AA\tSquare item", "\u2713\tCheck item"})
-    EXPECT_NE(Text.find(Line), std::string::npos) << Text;
+  // Each bullet on its item's line, before it (the reader lays out the
+  // list's tab in its own way).
+  for (const auto& [Bullet, Item] : {std::pair{"\u2022", "Dot item"}, {"\u25AA", "Square item"}, {"\u2713", "Check item"}}) {
+    const std::size_t B = Text.find(Bullet), I = Text.find(Item);
+    ASSERT_NE(B, std::string::npos) << Bullet << " missing: " << Text;
+    ASSERT_NE(I, std::string::npos) << Text;
+    const std::size_t From = B + std::strlen(Bullet);
+    ASSERT_LE(From, I) << Text;
+    EXPECT_EQ(Text.substr(From, I - From).find('\n'), std::string::npos) << "not on its item's line: " << Text;
+  }
   for (const char* Area : {"\xEF\x80", "\xEF\x81", "\xEF\x82", "\xEF\x83"})
     EXPECT_EQ(Text.find(Area), std::string::npos) << "a code in the symbol area: " << Text;
 }
