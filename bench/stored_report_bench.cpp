@@ -131,4 +131,20 @@ void LoadAndBuild(benchmark::State& State) {
 }
 BENCHMARK(LoadAndBuild)->Unit(benchmark::kMillisecond);
 
+// A long report freed (as every load and rebuild frees the one before):
+// the time per row stays flat as the rows grow, where unlinking each row
+// from its parent once searched the parent's whole list.
+void FreeRows(benchmark::State& State) {
+  const Integer Rows = Integer(State.range(0));
+  for (auto _ : State) {
+    State.PauseTiming();
+    auto Root = std::make_unique<TdxReportCell>(nullptr);
+    for (Integer I = 0; I < Rows; ++I) new TdxReportCell(Root.get());
+    State.ResumeTiming();
+    Root.reset();
+  }
+  State.SetItemsProcessed(int64_t(State.iterations()) * Rows);
+}
+BENCHMARK(FreeRows)->Arg(50000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -893,20 +893,23 @@ void TRtfImporter::Execute() {
           EndParagraph();
         } else {
           P.GetTokenString(S);
-          if (S == "\\bin") {
+          // Seen as a view, a word is told from each of these by its length
+          // first: most words are none of them.
+          const std::string_view W = S;
+          if (W == "\\bin") {
             const Integer N = P.ReadDigits();
             if (P.CurrentChar() == ' ') P.StepChar();
             P.SkipBytes(N, FEnd);
-          } else if (S == "\\ansicpg" && IsDigit(P.CurrentChar())) {
+          } else if (W == "\\ansicpg" && IsDigit(P.CurrentChar())) {
             SetDocCodePage(UINT(P.ReadDigits()));
-          } else if (S == "\\mac" || S == "\\pc" || S == "\\pca") {
-            SetDocCodePage(S == "\\mac" ? 10000 : S == "\\pc" ? 437 : 850);
+          } else if (W == "\\mac" || W == "\\pc" || W == "\\pca") {
+            SetDocCodePage(W == "\\mac" ? 10000 : W == "\\pc" ? 437 : 850);
             P.SkipParameter();
-          } else if (S == "\\uc" && IsDigit(P.CurrentChar())) {
+          } else if (W == "\\uc" && IsDigit(P.CurrentChar())) {
             FStyles->SetUnicodeSkip(P.ReadDigits());
           } else {
             // A nested table's cell ends like any other cell.
-            if (S == "\\nestcell") AddRun("\t");
+            if (W == "\\nestcell") AddRun("\t");
             P.SkipParameter();
           }
         }

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "platform/forms/Menus.h"
 #include "platform/rtl/AnsiStrings.h"
@@ -1043,31 +1044,22 @@ TStream* TdxPSFolderExplorer::CreateItemDataStream(TdxPSExplorerItem* AItem, Int
     if (!IsRegularFile(Path)) throw EFOpenError("Cannot open file \"" + Path + "\".");
     return new TFileStream(Path, fmOpenRead | fmShareDenyWrite);
   }
-  // Written beside the report and put in its place when complete.
-  return new TFileStream(Path + ".~tmp", fmCreate);
+  // Whole or not at all, as every other save; a link under the item's name
+  // keeps pointing to its file, which takes the new report.
+  return new TAtomicFileStream(Path);
 }
 
-void TdxPSFolderExplorer::CloseItemDataStream(TdxPSExplorerItem* AItem, TStream* AStream, bool ACommit) {
-  auto* F = dynamic_cast<TFileStream*>(AStream);
-  if (!F) {
-    delete AStream;
+void TdxPSFolderExplorer::CloseItemDataStream(TdxPSExplorerItem* /*AItem*/, TStream* AStream, bool ACommit) {
+  std::unique_ptr<TStream> Owned(AStream);
+  auto* F = dynamic_cast<TAtomicFileStream*>(AStream);
+  if (!F) return;  // a stream that was read
+  if (!ACommit) {
+    F->Discard();
     return;
   }
-  const AnsiString Temp = F->FileName();
   const AnsiString Failure = F->WriteFailure();
-  delete AStream;
-  const AnsiString Path = GetNodePath(AItem);
-  if (Temp != Path + ".~tmp") return;  // a stream that was read
-  if (!ACommit || !Failure.empty()) {
-    DeleteFile(Temp);
-    if (ACommit) throw EWriteError(Failure);
-    return;
-  }
-  if (std::rename(Temp.c_str(), Path.c_str()) != 0) {
-    const int Err = errno;
-    DeleteFile(Temp);
-    RaiseDiskError("Cannot write the report", Path, Err);
-  }
+  if (!Failure.empty()) throw EWriteError(Failure);
+  F->Commit();
 }
 
 void TdxPSFolderExplorer::StoreNewNode(TCustomdxPSExplorerItem* ANode, TBasedxReportLink* ALink) {

@@ -421,25 +421,13 @@ void TBasedxReportLink::LoadDataFromStream(TStream* AStream) {
     RebuildReportWithPreview();
 }
 
-// The file appears whole or not at all: the report is written beside it
-// and takes its name only when every byte reached the disk; a failure
-// leaves any earlier file as it was and reaches the caller.
+// The file appears whole or not at all, as every other save: a failure
+// leaves any earlier file as it was and reaches the caller. A link under
+// the name keeps pointing to the file, which takes the new report.
 void TBasedxReportLink::SaveDataToFile(const AnsiString& AName) {
-  const AnsiString Temp = AName + ".~tmp";
-  DeleteFile(Temp);
-  try {
-    {
-      TFileStream F(Temp, fmCreate);
-      SaveDataToStream(&F);
-      const AnsiString Failure = F.WriteFailure();
-      if (!Failure.empty()) throw EWriteError(Failure);
-    }
-    if (std::rename(Temp.c_str(), AName.c_str()) != 0)
-      throw EWriteError(AnsiString("Cannot write the report file \"") + AName + "\".");
-  } catch (...) {
-    DeleteFile(Temp);
-    throw;
-  }
+  TAtomicFileStream F(AName);
+  SaveDataToStream(&F);
+  F.Commit();
 }
 
 void TBasedxReportLink::SaveDataToStream(TStream* AStream) {

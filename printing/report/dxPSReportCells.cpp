@@ -1,6 +1,7 @@
 #include "printing/report/dxPSReportCells.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 
 #include "platform/gdi/DcApi.h"
@@ -20,11 +21,13 @@
 #include "printing/report/dxPSReportLookAndFeels.h"
 
 namespace {
+// Sought from the end: a cell's children are freed from the last
+// (ClearCells), and a report of a million rows is to be freed in linear time.
 template <class T>
 void Detach(std::vector<T*>& List, TdxReportItem* AItem) {
-  auto It = std::find(List.begin(), List.end(), AItem);
-  if (It == List.end()) return;
-  List.erase(It);
+  const auto It = std::find(List.rbegin(), List.rend(), AItem);
+  if (It == List.rend()) return;
+  List.erase(std::next(It).base());
   // A cell keeps no list while it has no children of that kind.
   if (List.empty()) List.shrink_to_fit();
 }
@@ -194,8 +197,9 @@ void TdxReportItem::SetParent(TdxReportCell* Value) {
   // from the dynamic type only once the constructor ran, so the cell
   // constructor files itself (see TdxReportCell).
   if (FParent) {
-    Detach(FParent->FCells, this);
-    Detach(FParent->FDataItems, this);
+    // A cell leaves its parent in its own destructor, still a cell.
+    if (dynamic_cast<TdxReportCell*>(this)) Detach(FParent->FCells, this);
+    else Detach(FParent->FDataItems, this);
   }
   FParent = Value;
   if (FParent) {

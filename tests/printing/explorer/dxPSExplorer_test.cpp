@@ -320,6 +320,34 @@ TEST_F(ExplorerTest, ALongerDocumentSavedIntoAnItemLeavesItLoadable) {
   EXPECT_EQ(Link->GetPageCount(), Pages);
 }
 
+// A report kept elsewhere and linked into the explorer's folder: a change
+// to its document goes into the file the link names, and the link stays.
+TEST_F(ExplorerTest, AnItemWhoseNameIsALinkWritesTheFileItPointsTo) {
+  sxtest::TScratchDir Kept("explorer-kept");
+  const std::string Target = Kept / "r.rps";
+  Link->SaveDataToFile(Target);
+  const std::string Name = *Dir / "r.rps";
+  fs::create_symlink(Target, Name);
+  Explorer->Refresh();
+  TdxPSExplorerItem* Item = Explorer->GetRoot()->FindItemByName("r");
+  ASSERT_NE(Item, nullptr);
+  TdxPSReportDocument* D = Item->GetReportDocument();
+  D->BeginUpdate();
+  D->SetDescription("Kept elsewhere");
+  D->SetCaption("r");  // the item takes its document's caption as its name
+  D->EndUpdate();
+  EXPECT_TRUE(fs::is_symlink(Name));
+  {
+    TFileStream F(Target, fmOpenRead);
+    auto Doc = TBasedxReportLink::ReadReportDocumentFromStream(&F, true);
+    EXPECT_EQ(Doc->GetDescription(), "Kept elsewhere");
+  }
+  std::vector<std::string> Left;
+  for (const auto& E : fs::directory_iterator(Dir->Path())) Left.push_back(E.path().filename().string());
+  for (const auto& E : fs::directory_iterator(Kept.Path())) Left.push_back(E.path().filename().string());
+  EXPECT_EQ(Left, (std::vector<std::string>{"r.rps", "r.rps"}));
+}
+
 TEST_F(ExplorerTest, RefreshRebuildsInsideOneUpdateAndKeepsTheLoadedItem) {
   fs::create_directories(*Dir / "f");
   SaveReport("f/r.rps");

@@ -4,7 +4,9 @@
 // preview taking only stored reports dropped on it.
 #include "tests/printing/links/LinksTestSupport.h"
 
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "platform/forms/Dialogs.h"
@@ -232,7 +234,8 @@ TEST_F(StoredTest, SavingToAFileIsWholeOrReportsItsError) {
   const std::string Name = (std::filesystem::path(Dir.Path()) / "report.rps").string();
   L->SaveDataToFile(Name);
   EXPECT_TRUE(TBasedxReportLink::IsValidStoredReportFile(Name));
-  EXPECT_FALSE(std::filesystem::exists(Name + ".~tmp"));
+  // No temporary file is left beside it.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Dir.Path()), std::filesystem::directory_iterator()), 1);
   // Under a regular file nothing can be written: the caller hears of it.
   const std::string Plain = (std::filesystem::path(Dir.Path()) / "plain").string();
   std::ofstream(Plain) << "x";
@@ -256,6 +259,39 @@ TEST_F(StoredTest, SavingToAFileIsWholeOrReportsItsError) {
   Stored->SaveDataToStream(&Again);
   EXPECT_EQ(TBasedxReportLink::ExtractStorageInfo(&Again)->ComponentClassName, "nil");
   EXPECT_TRUE(TBasedxReportLink::IsValidStoredReport(&Again));
+}
+
+// A name that is one of a file's names, through a symbolic link or as a
+// hard link: the save writes the file, and every name shows the new report.
+TEST_F(StoredTest, SavingThroughALinkWritesTheFileItNames) {
+  namespace fs = std::filesystem;
+  TRowsLink* L = NewLink(Source);
+  Printer->RebuildReport(L);
+  const struct {
+    const char* Name;
+    void (*Make)(const fs::path& Target, const fs::path& Name);
+  } Cases[] = {
+      {"a symbolic link", [](const fs::path& T, const fs::path& N) { fs::create_symlink(T.filename(), N); }},
+      {"a link to a link",
+       [](const fs::path& T, const fs::path& N) {
+         fs::create_symlink(T.filename(), N.string() + ".via");
+         fs::create_symlink(N.filename().string() + ".via", N);
+       }},
+      {"a hard link", [](const fs::path& T, const fs::path& N) { fs::create_hard_link(T, N); }},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    sxtest::TScratchDir Dir("links-stored-link");
+    const fs::path Target = fs::path(Dir.Path()) / "target.rps", Name = fs::path(Dir.Path()) / "report.rps";
+    std::ofstream(Target) << "old";
+    C.Make(Target, Name);
+    const bool WasLink = fs::is_symlink(Name);
+    L->SaveDataToFile(Name.string());
+    EXPECT_EQ(fs::is_symlink(Name), WasLink);
+    EXPECT_TRUE(TBasedxReportLink::IsValidStoredReportFile(Target.string()));
+    EXPECT_TRUE(TBasedxReportLink::IsValidStoredReportFile(Name.string()));
+    EXPECT_TRUE(fs::equivalent(Target, Name));
+  }
 }
 
 // A long report (200 000 rows, 12 000 000 pixels, 600 000 000 units) is
