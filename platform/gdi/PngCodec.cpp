@@ -295,19 +295,18 @@ namespace {
 // search walked the longest chain level 9 allows, and its lazy matching
 // searched again one position on. The data is cut into blocks of a fixed
 // size that are deflated side by side, each as raw deflate primed with the
-// 16 KiB before it as its dictionary and closed on a byte boundary with a
+// 32 KiB before it as its dictionary and closed on a byte boundary with a
 // sync flush; one zlib header, the blocks in order and the Adler-32 of the
 // whole make one zlib stream. Matches reach back across the cuts as in one
 // stream, so the file stays within about 1 % of a single stream; the cuts
 // do not depend on the number of processors, so the file is the same on
 // every machine. Priming hashes every byte of the dictionary again: with
-// 64 KiB blocks and 32 KiB before each, a fifth of a page's deflate time
-// went to it. 128 KiB blocks still spread a page at 96 dpi over twenty
-// blocks, enough to keep every processor busy to the end, and 16 KiB back
-// holds the rows of text a match at a cut reaches for
+// 64 KiB blocks, a fifth of a page's deflate time went to it. 128 KiB
+// blocks halve that and still spread a page at 96 dpi over twenty blocks,
+// enough to keep every processor busy to the end
 // (bench/png_deflate_bench, bench/text_pages.sh).
 constexpr std::size_t FullBlockSize = 128 * 1024;
-constexpr std::size_t DeflateWindow = 16 * 1024;
+constexpr std::size_t DeflateWindow = 32 * 1024;
 constexpr std::size_t MaxDeflateThreads = 4;
 
 using TBlockData = std::shared_ptr<const std::vector<Byte>>;
@@ -375,7 +374,7 @@ bool RunPackedEqual(const std::vector<Byte>& Packed, const Byte* Data, std::size
 }
 
 struct TDeflateJob {
-  // The block, and the one before it whose last 16 KiB prime the deflater
+  // The block, and the one before it whose last 32 KiB prime the deflater
   // (shared with the neighbouring jobs rather than copied; both let go once
   // the block is written: a series keeps the packed copy below instead).
   TBlockData Data, Before;

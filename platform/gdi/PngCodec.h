@@ -32,7 +32,7 @@ inline constexpr std::size_t PngIdatChunkSize = 10240;
 // one byte, which on page pictures (long runs of one colour) is several
 // times quicker for a file about twice as large. Full searches the nearest
 // matches of every position, in blocks of 128 KiB deflated on several threads
-// at once, each primed with the 16 KiB before it: about the size of one
+// at once, each primed with the 32 KiB before it: about the size of one
 // level-9 stream in a small part of its time, the same bytes on every
 // machine (bench/png_deflate_bench).
 enum class TPngDeflate { RunLength, Full };
@@ -41,7 +41,7 @@ enum class TPngDeflate { RunLength, Full };
 // (the pages of a document): the helper threads, started once, with the
 // second picture (a first picture has them only when it is larger than a
 // page: a document of one page needs none), and the image data of the last picture finished with its deflated form. A block
-// whose bytes and the 16 KiB before them equal those of the same block of
+// whose bytes and the 32 KiB before them equal those of the same block of
 // that picture deflates to the same bytes, which are taken over instead:
 // the pages of a document share their white margins, and pages alike share
 // everything. The image data is kept run-packed (a page's white is kept as

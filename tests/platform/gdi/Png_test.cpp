@@ -316,7 +316,7 @@ TEST(TPngImageDataWriter, FullDeflateStopsCleanlyWhenTheStreamFailsOrTheWriterIs
 
 // The pictures of a series take over the deflated bytes of a block from the
 // picture before only when the block would deflate the same: its bytes, the
-// 16 KiB before it and whether it ends the stream all alike. Whatever came
+// 32 KiB before it and whether it ends the stream all alike. Whatever came
 // before, each picture's stream is the one a writer of its own makes.
 TEST(TPngDeflateSeries, APictureDeflatesAsAloneWhateverThePictureBefore) {
   constexpr std::size_t Block = 128 * 1024;
