@@ -12,10 +12,14 @@
 # jpeg_claims holds N one-inch JPEG pictures of 232 bytes whose headers
 # each claim 8192 x 8192 pixels: its time and peak follow the pictures'
 # size on the page (twenty within 1 GB and a few seconds), not the 256 MB
-# each claims.
+# each claims. jpeg_progressive holds N such claims of a progressive JPEG,
+# whose decoding holds its coefficients at full size (192 MB each): a page
+# decodes such pictures up to 512 MiB together, so time and peak stay those
+# of the first two however many follow on the page.
 #   bench/doubling_sweep.sh BUILD_DIR [FAMILY...]
 # FAMILIES: prose tabs_in_line tab_each_line rows bidi_words pictures
-# styled_runs long_word row_cells jpeg_claims text_lines mixed_lines.
+# styled_runs long_word row_cells jpeg_claims jpeg_progressive text_lines
+# mixed_lines.
 # styled_runs goes through the editor's import to RTF by default;
 # FORMAT=html takes the HTML road, FORMAT=pdf the batch's, and ROAD=rich
 # FORMAT=pdf the rich edit reading the file itself.
@@ -25,7 +29,7 @@
 set -eu
 BUILD=${1:-build-release}
 shift || true
-FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures styled_runs long_word row_cells jpeg_claims text_lines mixed_lines}
+FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures styled_runs long_word row_cells jpeg_claims jpeg_progressive text_lines mixed_lines}
 HARNESS="$BUILD/tests/tools/convert-harness"
 [ -x "$HARNESS" ] || { echo "no $HARNESS: build first" >&2; exit 1; }
 STEPS=${STEPS:-4}
@@ -54,11 +58,16 @@ elif fam == "bidi_words":
 elif fam == "pictures":
     p = r"{\pict\pngblip\picw8\pich8\picwgoal120\pichgoal120 " + png(8, 8).hex() + "}"
     data = rtf((p + " ") * n + r"\par ")
-elif fam == "jpeg_claims":
+elif fam in ("jpeg_claims", "jpeg_progressive"):
+    # Progressive: a first scan of the DC coefficients alone, luma sampled
+    # 2 x 2 as a camera's.
+    prog = fam == "jpeg_progressive"
     claim = ("ffd8ffe000104a46494600010100000100010000ffdb004300" + "01" * 64 +
-             "ffc00011082000200003011100021100031100" +
+             ("ffc20011082000200003012200021100031100" if prog else
+              "ffc00011082000200003011100021100031100") +
              "ffc40014000001" + "00" * 15 + "ffc40014100001" + "00" * 15 +
-             "ffda000c03010002000300003f00" + "00" * 64 + "ffd9")
+             ("ffda000c030100020003000000" if prog else "ffda000c03010002000300003f") + "00" +
+             "00" * 64 + "ffd9")
     p = r"{\pict\jpegblip\picw100\pich100\picwgoal1440\pichgoal1440 " + claim + "}"
     data = rtf((p + " ") * n + r"\par ")
 elif fam == "styled_runs":
@@ -101,7 +110,7 @@ base() {
     tab_each_line) echo "10000 rtf rtf batch" ;; rows) echo "2000 pdf rtf batch" ;;
     bidi_words) echo "4000 svg txt batch" ;; pictures) echo "1600 svg rtf rich" ;;
     styled_runs) echo "1250 rtf rtf batch" ;; long_word) echo "4000 pdf rtf batch" ;;
-    row_cells) echo "32000 pdf rtf rich" ;; jpeg_claims) echo "5 pdf rtf rich" ;;
+    row_cells) echo "32000 pdf rtf rich" ;; jpeg_claims|jpeg_progressive) echo "5 pdf rtf rich" ;;
     text_lines) echo "2000 png txt batch" ;; mixed_lines) echo "10000 png rtf batch" ;;
     *) echo "unknown family $1" >&2; exit 2 ;;
   esac

@@ -8,6 +8,7 @@
 #include <cmath>
 #include "platform/gdi/DrawingTools.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/Saturate.h"
 
 // Pixels per inch of the screen (P) and pixels per point (S = P / 72). Read
 // once from the display device and fixed for the process.
@@ -20,9 +21,10 @@ enum TgtUnitType : Byte { muPixels, muInches, muMM, muPoints, muTwips };
 double UnitFactor(TgtUnitType Unit);
 
 // Nearest integer, halves to the even neighbour (the conversions of the
-// engines round this way throughout).
+// engines round this way throughout). RoundInt meets coordinates read from
+// files: beyond int's range it stops at the edge, NaN gives 0.
 inline Int64 RoundHalfEven(double V) { return static_cast<Int64>(std::nearbyint(V)); }
-inline Integer RoundInt(double V) { return static_cast<Integer>(std::nearbyint(V)); }
+inline Integer RoundInt(double V) { return SatRound(V); }
 
 double PixelsToPoints(double X);
 double PointsToPixels(double X);

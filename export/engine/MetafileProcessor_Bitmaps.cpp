@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <cstdlib>
 #include "export/engine/MetafileProcessor.h"
 #include "platform/gdi/Blit.h"
 #include "platform/gdi/DcApi.h"
@@ -13,6 +14,7 @@
 #include "platform/gdi/DibBitmaps.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ByteOrder.h"
+#include "platform/rtl/Saturate.h"
 
 namespace {
 DWORD Le32(const std::vector<Byte>& B, std::size_t At) { return ByteOrder::ReadLE32(&B[At]); }
@@ -279,8 +281,11 @@ void TgtMetafileProcessor::PlayDIBitsToDevice(const TEmfRecord& Rec) {
     return;
   }
   if (!FImagesOn) return;
+  // A top-down bitmap's band is as many rows as the source height, counted
+  // from its top: the header keeps its sign, or the rows would load the
+  // wrong way up.
   std::optional<Integer> Height;
-  if (R.Bmi.size() >= 12 && Integer(Le32(R.Bmi, 8)) < 0) Height = R.cySrc;
+  if (R.Bmi.size() >= 12 && Integer(Le32(R.Bmi, 8)) < 0) Height = SatInt(-std::llabs(Int64(R.cySrc)));
   if (R.StartScan == 0) {
     auto Item = NewImageItem();
     // The bitmap keeps its own pixels: it lands at its mapped destination

@@ -258,12 +258,17 @@ TDib AreaAverage(const TDib& Src, Integer Width, Integer Height) {
   return Out;
 }
 
-// Decodes the picture; with Fit, reduced to at most that size (see
-// JpegDecompressToFit).
-TDib Decompress(const Byte* Data, std::size_t Size, const TSize* Fit) {
+// Data is refused before the library reads it unless it starts as a JPEG.
+void RequireJpegStart(const Byte* Data, std::size_t Size) {
   if (Data == nullptr || Size < 4 || !IsJpegData(Data, Size))
     throw EInvalidGraphic("JPEG error #" + std::to_string(JERR_NO_SOI) +
                           ": Not a JPEG file: starts without the start-of-image marker");
+}
+
+// Decodes the picture; with Fit, reduced to at most that size (see
+// JpegDecompressToFit).
+TDib Decompress(const Byte* Data, std::size_t Size, const TSize* Fit) {
+  RequireJpegStart(Data, Size);
   TDecompressor D;
   // Past this the library asks for a backing store, which it has not: an
   // error, not the machine's memory.
@@ -302,6 +307,23 @@ TDib Decompress(const Byte* Data, std::size_t Size, const TSize* Fit) {
 }  // namespace
 
 TDib JpegDecompress(const Byte* Data, std::size_t Size) { return Decompress(Data, Size, nullptr); }
+
+Int64 JpegBufferedBytes(const Byte* Data, std::size_t Size) {
+  RequireJpegStart(Data, Size);
+  TDecompressor D;
+  if (!ReadHeader(D.C, D.E, Data, Size)) Raise(D.E);
+  if (!jpeg_has_multiple_scans(&D.C)) return 0;
+  // As the library sizes its coefficient arrays: each component's blocks,
+  // rounded up to whole sampling units.
+  Int64 Bytes = 0;
+  for (int I = 0; I < D.C.num_components; ++I) {
+    const jpeg_component_info& K = D.C.comp_info[I];
+    auto RoundUp = [](Int64 V, Int64 By) { return (V + By - 1) / By * By; };
+    Bytes += RoundUp(K.width_in_blocks, K.h_samp_factor) * RoundUp(K.height_in_blocks, K.v_samp_factor) *
+             Int64(sizeof(JBLOCK));
+  }
+  return Bytes;
+}
 
 TDib JpegDecompressToFit(const Byte* Data, std::size_t Size, Integer MaxWidth, Integer MaxHeight) {
   const TSize Fit{MaxWidth, MaxHeight};

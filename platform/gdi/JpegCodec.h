@@ -70,5 +70,14 @@ inline TDib JpegDecompressToFit(const std::vector<Byte>& Data, Integer MaxWidth,
   return JpegDecompressToFit(Data.data(), Data.size(), MaxWidth, MaxHeight);
 }
 
+// The bytes the library holds for the whole picture while decoding Data: a
+// progressive or multi-scan file keeps every block's coefficients until
+// its last scan is read (2 bytes a sample, at the picture's own size
+// whatever size it is decoded to), a single-scan file only a few rows (0
+// here). Cheap: only the header is read. A header that does not read
+// raises EInvalidGraphic, as decoding it would.
+Int64 JpegBufferedBytes(const Byte* Data, std::size_t Size);
+inline Int64 JpegBufferedBytes(const std::vector<Byte>& Data) { return JpegBufferedBytes(Data.data(), Data.size()); }
+
 // True when Data starts with the JPEG start-of-image marker.
 bool IsJpegData(const Byte* Data, std::size_t Size);

@@ -300,9 +300,12 @@ namespace {
 // whole make one zlib stream. Matches reach back across the cuts as in one
 // stream, so the file stays within about 1 % of a single stream; the cuts
 // do not depend on the number of processors, so the file is the same on
-// every machine. 64 KiB blocks spread a page's text over enough blocks to
-// keep every processor busy to the end (bench/png_deflate_bench).
-constexpr std::size_t FullBlockSize = 64 * 1024;
+// every machine. Priming hashes every byte of the dictionary again: with
+// 64 KiB blocks, a fifth of a page's deflate time went to it. 128 KiB
+// blocks halve that and still spread a page at 96 dpi over twenty blocks,
+// enough to keep every processor busy to the end
+// (bench/png_deflate_bench, bench/text_pages.sh).
+constexpr std::size_t FullBlockSize = 128 * 1024;
 constexpr std::size_t DeflateWindow = 32 * 1024;
 constexpr std::size_t MaxDeflateThreads = 4;
 
@@ -392,16 +395,17 @@ using TJob = std::shared_ptr<TDeflateJob>;
 
 // How the blocks are deflated: zlib's greedy matching (its levels 1 to 3)
 // with the whole of level 9's match lengths, every position entered in the
-// hash chains, and the search kept to the 32 nearest positions that hash
+// hash chains, and the search kept to the 16 nearest positions that hash
 // alike, where level 9 walks 4096 and then searches again one position on.
 // Pages of text come out within 1 % of level 9's size (3 % smaller in a
 // fixed-pitch font) in a fifth to an eighth of its time
 // (bench/png_deflate_bench, bench/text_pages.sh).
 constexpr int DeflateLevel = 3;
-constexpr int GoodMatch = 258, MaxInsert = 258, NiceMatch = 258, MatchChain = 32;
-// zlib's default: a hash table half the size of level 9's, cleared for
-// every block, finds the same matches a little sooner.
-constexpr int DeflateMemLevel = 8;
+constexpr int GoodMatch = 258, MaxInsert = 258, NiceMatch = 258, MatchChain = 16;
+// A hash table a quarter the size of level 9's: it is cleared for every
+// block, and the page's few distinct byte triples fit it as well as a
+// larger one.
+constexpr int DeflateMemLevel = 7;
 
 // One raw deflate state per thread, reset for each block: a fresh
 // state is about 260 KiB of new pages, which the kernel clears, maps and,
@@ -475,7 +479,7 @@ void RunDeflateJob(TDeflateJob& J) {
 // Blocks of image data go back to a small store when their deflating is
 // done and no page keeps them, and the next block (of this page or the
 // next) is gathered in one of them: a block is as large as the process
-// takes straight from the system, and a new one for each 64 KiB of every
+// takes straight from the system, and a new one for each 128 KiB of every
 // page cost the system's mapping, clearing and unmapping of it, more than
 // deflating it did.
 class TBlockStore {
@@ -809,7 +813,7 @@ struct TPngImageDataWriter::TImpl {
   // a picture has deflated more than a page at 96 dpi: a document of one
   // page is deflated by its own thread alone.
   bool MayHelp(std::size_t BlocksDeflated) const {
-    constexpr std::size_t PageBlocks = 64;  // 4 MiB of image data; an A4 page at 96 dpi is 2.6 MiB
+    constexpr std::size_t PageBlocks = 32;  // 4 MiB of image data; an A4 page at 96 dpi is 2.6 MiB
     return Series->Continued || BlocksDeflated > PageBlocks;
   }
 };

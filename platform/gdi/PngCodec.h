@@ -31,7 +31,7 @@ inline constexpr std::size_t PngIdatChunkSize = 10240;
 // How image data is deflated. RunLength (zlib level 9) matches only runs of
 // one byte, which on page pictures (long runs of one colour) is several
 // times quicker for a file about twice as large. Full searches the nearest
-// matches of every position, in blocks of 64 KiB deflated on several threads
+// matches of every position, in blocks of 128 KiB deflated on several threads
 // at once, each primed with the 32 KiB before it: about the size of one
 // level-9 stream in a small part of its time, the same bytes on every
 // machine (bench/png_deflate_bench).

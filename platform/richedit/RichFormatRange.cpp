@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -73,13 +74,31 @@ constexpr double MaxPicturePixels = double(1 << 24);
 // page has, or their own when fewer.
 constexpr int MetafilePictureDpi = 300;
 
+// What a page's JPEG pictures may hold of themselves whole while each is
+// decoded (one at a time): a progressive or multi-scan JPEG keeps all its
+// coefficients at its own size, however small its box, and its decoding
+// time goes with them. A few bytes can claim 8192 x 8192 pixels at 200 to
+// 400 MB and seconds each; a page pays at most what one picture may use
+// (a 108-megapixel progressive photo, about 330 MB, still fits), and the
+// pictures past it are left empty and named, so that a document costs
+// what its pages show.
+constexpr Int64 PageJpegBufferedBytes = MaxJpegWorkingBytes;
+
 // A raster picture's pixels: a JPEG decoded to at most Fit (the output's
-// pixels for its box), the others at their own size, which their data
-// holds in full.
-TDib RasterPixels(const TRichPicture& Pic, TSize Fit) {
+// pixels for its box) and charged to its page's BufferedLeft, the others
+// at their own size, which their data holds in full.
+TDib RasterPixels(const TRichPicture& Pic, TSize Fit, Int64& BufferedLeft) {
   switch (Pic.Kind) {
     case TRichPictureKind::Dib: return DibFromPacked(Pic.Data.data(), Pic.Data.size());
-    case TRichPictureKind::Jpeg: return JpegDecompressToFit(Pic.Data, Fit.cx, Fit.cy);
+    case TRichPictureKind::Jpeg: {
+      const Int64 Buffered = JpegBufferedBytes(Pic.Data);
+      if (Buffered > BufferedLeft)
+        throw EInvalidGraphic("a progressive JPEG that needs " + std::to_string(Buffered >> 20) +
+                              " MiB to decode, more than its page's pictures have left (" +
+                              std::to_string(BufferedLeft >> 20) + " MiB)");
+      BufferedLeft -= Buffered;
+      return JpegDecompressToFit(Pic.Data, Fit.cx, Fit.cy);
+    }
     case TRichPictureKind::Png: return ReadPng(Pic.Data.data(), Pic.Data.size(), TPngAlpha::OverWhite);
     case TRichPictureKind::Emf: break;
   }
@@ -505,7 +524,7 @@ private:
     }
     TDib Dib;
     try {
-      Dib = RasterPixels(Pic, PixelsFor(W, Hl));
+      Dib = RasterPixels(Pic, PixelsFor(W, Hl), FJpegBufferedLeft);
     } catch (const Exception& E) {
       return Undrawn(It.Picture, E.Message());  // undecodable picture data: the picture stays empty
     }
@@ -536,7 +555,8 @@ private:
     const TSize Across = PixelsFor(Box.Right - Box.Left, Box.Bottom - Box.Top);
     AnsiString Why = NothingToDraw;
     std::vector<std::uint32_t> Px =
-        UprightPixels(Pic, Box.Bottom - Box.Top, Box.Right - Box.Left, TSize(Across.cy, Across.cx), W, Hu, Why);
+        UprightPixels(Pic, Box.Bottom - Box.Top, Box.Right - Box.Left, TSize(Across.cy, Across.cx), W, Hu, Why,
+                      FJpegBufferedLeft);
     if (Px.empty()) return Undrawn(It.Picture, Why);
     // Upwards, upright pixel (x, y) lands at column y, row W-1-x of the
     // turned picture; downwards at column Hu-1-y, row x.
@@ -558,7 +578,7 @@ private:
   // white bitmap of W x H (cut to a size a page can show). Empty when the
   // data does not decode, with the decoder's reason in Why.
   static std::vector<std::uint32_t> UprightPixels(const TRichPicture& Pic, int W, int H, TSize Fit, int& OutW,
-                                                  int& OutH, AnsiString& Why) {
+                                                  int& OutH, AnsiString& Why, Int64& BufferedLeft) {
     try {
       if (Pic.Kind == TRichPictureKind::Emf) {
         OutW = std::clamp(W, 1, 4096);
@@ -589,7 +609,7 @@ private:
         if (Lines != OutH) return {};
         return Px;
       }
-      const TDib Dib = RasterPixels(Pic, Fit);
+      const TDib Dib = RasterPixels(Pic, Fit, BufferedLeft);
       if (Dib.Empty()) return {};
       OutW = Dib.Width();
       OutH = Dib.Height();
@@ -641,6 +661,7 @@ private:
   bool FOversize = false;   // the piece being drawn is taller than the page
   Integer FLimit = 0;       // characters at or after this are not drawn in the piece being drawn
   std::vector<TRichUndrawnPicture>* FUndrawn;  // where pictures left empty are told; may be null
+  Int64 FJpegBufferedLeft = PageJpegBufferedBytes;
   std::unordered_set<Integer> FTold;           // the pictures told there
 };
 

@@ -18,3 +18,10 @@ inline Integer SatTrunc(double V) {
   if (std::isnan(V)) return 0;
   return Integer(std::clamp(std::trunc(V), double(INT32_MIN), double(INT32_MAX)));
 }
+
+// A double rounded to the nearest integer, halves to the even neighbour;
+// beyond the range at its edge, NaN as 0.
+inline Integer SatRound(double V) {
+  if (std::isnan(V)) return 0;
+  return Integer(std::clamp(std::nearbyint(V), double(INT32_MIN), double(INT32_MAX)));
+}

@@ -190,9 +190,6 @@ TEST(DibRecordPictures, EachStorageInEachRecordDrawsUprightInThePdfAndOnThePage)
   for (const auto& [Record, RecordName] : Records)
     for (const TDibCase& Dib : Dibs) {
       SCOPED_TRACE(std::string(RecordName) + ", " + Dib.Name);
-      // FIXME: top-down rows through SetDIBitsToDevice come out upside down
-      // on the page (the other records and storages stand upright).
-      if (Record == TRecord::SetDIBitsToDevice && std::string(Dib.Name) == "top-down 24-bit rows") continue;
       const TRichDocument Doc = RtfRead(PictureRtf(Record, Dib));
 
       // The PDF holds the picture as an image of its own pixels.

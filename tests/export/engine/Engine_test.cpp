@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <sys/resource.h>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
 #include "TraceEngine.h"
 #include "export/image/BmpEngine.h"
@@ -22,6 +24,25 @@ namespace {
 std::string TempBase(const char* Name) { return GetTempPath() + "sx_engine_" + Name; }
 using sxtest::ReadFile;
 }  // namespace
+
+// Coordinates reach the engines from files as doubles of any size: rounding
+// stops at the edge of int's range and takes NaN as 0, where a plain
+// conversion would be undefined.
+TEST(RoundInt, RoundsHalvesToEvenAndSaturatesOutsideIntsRange) {
+  const double Inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double In;
+    Integer Out;
+  } Cases[] = {
+      {0.5, 0},           {1.5, 2},          {2.5, 2},           {-0.5, 0},
+      {-1.5, -2},         {2.4999, 2},       {-2.6, -3},         {2147483647.0, INT32_MAX},
+      {2147483647.4, INT32_MAX},             {2147483648.0, INT32_MAX},
+      {-2147483648.0, INT32_MIN},            {-2147483649.0, INT32_MIN},
+      {1e300, INT32_MAX}, {-1e300, INT32_MIN}, {Inf, INT32_MAX}, {-Inf, INT32_MIN},
+      {std::nan(""), 0},  {-std::nan(""), 0},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(RoundInt(C.In), C.Out) << C.In;
+}
 
 TEST(TgtCustomDocumentEngine, CallsOutsideADocumentDoNothing) {
   TTraceEngine E;

@@ -120,14 +120,20 @@ TEST(JpegPictures, A108MegapixelPhotoShowsAtItsSizeOnThePage) {
 }
 
 // Pictures left empty are named in the one warning line, by their place in
-// the document and their page, with the decoder's reason; the file is still
-// written with the text and the pictures that could be drawn.
+// the document and their page, with the decoder's reason (or the page's
+// budget for pictures decoded whole); the file is still written with the
+// text and the pictures that could be drawn.
 TEST(JpegPictures, APictureThatCannotBeDrawnIsNamedInTheWarning) {
   TScratch S;
   const std::string Good = sxtest::SmallJpegFile();
   // Above the 2^28 pixels a reduced picture may have: refused unread.
   const std::string TooLarge = sxtest::BytesOf(sxtest::JpegClaiming({Good.begin(), Good.end()}, 20000, 20000));
   const std::string Broken = "\xFF\xD8\xFF" + std::string(60, '\x11');
+  // Progressive: decoding holds its 12000 x 12000 grey coefficients whole
+  // (275 MiB), and two of them are more than one page may hold.
+  const std::vector<std::uint32_t> Blue(16 * 8, 0x3366CCu);
+  const std::string Progressive =
+      sxtest::BytesOf(sxtest::JpegClaiming(JpegCompress(Blue.data(), 16, 8, {90, true, true}), 12000, 12000));
   std::string Many;
   for (int I = 0; I < 7; ++I) Many += PictureOf(Broken, 300, 300) + " ";
   const struct {
@@ -144,6 +150,10 @@ TEST(JpegPictures, APictureThatCannotBeDrawnIsNamedInTheWarning) {
        PictureOf(Good, 600, 300) + PictureOf(Broken, 600, 300) + "\\page " + PictureOf(TooLarge, 600, 300),
        {"2 pictures could not be drawn and were left empty: picture 2 on page 1 (JPEG error", "; picture 3 on page 2 ("}},
       {"seven: five named", Many, {"7 pictures could not be drawn", "picture 5 on page 1", "; and 2 more."}},
+      {"two progressive on a page, more than it may hold of them",
+       PictureOf(Progressive, 600, 600) + PictureOf(Progressive, 600, 600),
+       {"1 picture could not be drawn and was left empty: picture 2 on page 1 (a progressive JPEG that needs 274 MiB",
+        "more than its page's pictures have left (237 MiB)"}},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);

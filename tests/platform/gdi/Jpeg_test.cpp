@@ -238,3 +238,31 @@ TEST(JpegCodec, AHugeClaimDecodesAtTheSizeAsked) {
     EXPECT_EQ(D.Height(), C.AskH);
   }
 }
+
+// What a picture holds of itself whole while decoded, read from its header
+// alone: nothing for a single-scan file whatever its claim, every block's
+// coefficients (128 bytes a block, rounded up to whole sampling units: the
+// luma of 4:2:0 in pairs of blocks each way) for a progressive one.
+TEST(JpegCodec, BufferedBytesAreTheCoefficientsOfAProgressivePictureAtItsOwnSize) {
+  const struct {
+    unsigned W, H;
+    bool Progressive, Grey;
+    Int64 Bytes;
+  } Cases[] = {
+      {8192, 8192, false, false, 0},
+      {8192, 8192, true, false, (1024 * 1024 + 2 * 512 * 512) * Int64(128)},
+      {8192, 8192, true, true, 1024 * 1024 * Int64(128)},
+      {17, 9, true, false, (4 * 2 + 2 * 2 * 1) * Int64(128)},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(std::to_string(C.W) + " x " + std::to_string(C.H) + (C.Progressive ? " progressive" : "") +
+                 (C.Grey ? " grey" : ""));
+    const std::vector<Byte> Data =
+        sxtest::JpegClaiming(JpegCompress(Gradient(8, 8).data(), 8, 8, {90, C.Progressive, C.Grey}), C.W, C.H);
+    EXPECT_EQ(JpegBufferedBytes(Data), C.Bytes);
+  }
+  const std::vector<Byte> NotJpeg = {'G', 'I', 'F', '8', '9', 'a'};
+  EXPECT_THROW(JpegBufferedBytes(NotJpeg), EInvalidGraphic);
+  const std::vector<Byte> NoFrame = {0xFF, 0xD8, 0xFF, 0xD9};
+  EXPECT_THROW(JpegBufferedBytes(NoFrame), EInvalidGraphic);
+}

@@ -319,7 +319,7 @@ TEST(TPngImageDataWriter, FullDeflateStopsCleanlyWhenTheStreamFailsOrTheWriterIs
 // 32 KiB before it and whether it ends the stream all alike. Whatever came
 // before, each picture's stream is the one a writer of its own makes.
 TEST(TPngDeflateSeries, APictureDeflatesAsAloneWhateverThePictureBefore) {
-  constexpr std::size_t Block = 64 * 1024;
+  constexpr std::size_t Block = 128 * 1024;
   // A series compares a block kept two ways: one that is mostly runs (a
   // page's white, a byte of something else here and there) as its runs,
   // any other (noise here) through its deflated form.
