@@ -236,9 +236,9 @@ TEST(RichPages, AnExactLineTallerThanThePageKeepsItsText) {
 }
 
 // A row that passes the right edge by more than half an inch is narrowed
-// to that reach: its cells stay side by side in the row's first band, in
-// their order, none wider than the room, and every word is drawn inside a
-// page once. A row of more cells than can stand side by side goes into
+// to that reach, and a nested row wider than its cell to the cell: cells
+// stay side by side in the row's first band, in their order, none wider
+// than the room, and every word is drawn inside a page once. A row of more cells than can stand side by side goes into
 // bands, as before.
 TEST(RichPages, CellsPastTheRightEdgeStaySideBySide) {
   struct TCase {
@@ -263,6 +263,11 @@ TEST(RichPages, CellsPastTheRightEdgeStaySideBySide) {
       {"a row of a right-to-left table",
        "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 \\trowd\\rtlrow\\cellx6000\\cellx12000 "
        "\\pard\\intbl First\\cell \\pard\\intbl Second\\cell \\row }",
+       true},
+      {"a nested row twice as wide as its cell",
+       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 \\trowd\\cellx3000\\cellx9000 \\pard\\intbl\\itap2 Inner\\nestcell "
+       "Other\\nestcell {\\*\\nesttableprops\\trowd\\cellx3000\\cellx6000\\nestrow}\\pard\\intbl Outer\\cell "
+       "\\pard\\intbl Beside\\cell \\row }",
        true},
       // The reader makes up boundaries for the cells past the one given:
       // far too many to stand side by side.
@@ -290,6 +295,12 @@ TEST(RichPages, CellsPastTheRightEdgeStaySideBySide) {
         if (K > 0) {
           const TRichCellLayout& Before = Row.Cells[K - 1];
           EXPECT_LE(std::min(Before.Right, Cell.Right), std::max(Before.Left, Cell.Left)) << "cell " << K;
+        }
+        // A nested row's cells stay inside the cell that holds them.
+        for (std::size_t N = 0; N < Cell.NestedCells.size(); ++N) {
+          EXPECT_GE(Cell.NestedCells[N].Left, Cell.Left) << "nested cell " << N;
+          EXPECT_LE(Cell.NestedCells[N].Right, Cell.Right) << "nested cell " << N;
+          if (N > 0) EXPECT_LE(Cell.NestedCells[N - 1].Right, Cell.NestedCells[N].Left) << "nested cell " << N;
         }
       }
     }
