@@ -1165,6 +1165,7 @@ const TRichRowLayout& TRichLayout::RowOf(Integer Paragraph) {
   }
   // Bands stack; each is as tall as its tallest cell and the row's rule.
   const int RulePx = TwipsToPxY(R.Height < 0 ? -(long long)R.Height : R.Height);
+  Row->Exact = R.Height < 0;
   // Cells stand in band order: each band is a run of them.
   int Top = 0;
   for (std::size_t From = 0, To = 0; From < Row->Cells.size(); From = To) {

@@ -258,6 +258,10 @@ struct TRichRowLayout {
   // another cell's line, which names its top the same way.
   std::vector<std::pair<int, Integer>> Breaks;
   Integer FirstCp = 0, EndCp = 0;   // the row's cps: [FirstCp, EndCp)
+  // Its height is the rule's whatever its lines need (a negative \trrh):
+  // what passes its bottom is not shown, as a word processor hides it,
+  // rather than drawn over what follows.
+  bool Exact = false;
   // A page's slice of a row of many cells finds its cells without walking
   // the row. Cells stand in band order, so their tops never decrease; Reach
   // holds, for each cell, the lowest point that it or any cell before it

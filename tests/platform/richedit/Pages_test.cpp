@@ -307,6 +307,32 @@ TEST(RichPages, CellsPastTheRightEdgeStaySideBySide) {
   }
 }
 
+// A row of exact height shows what fits in it and nothing past its bottom,
+// where a line starting inside it would lie over the next row's text; a
+// row of at least that height grows to its lines.
+TEST(RichPages, ARowOfExactHeightShowsNothingPastItsBottom) {
+  const std::string Cell = "\\pard\\intbl one two three four five six seven eight nine ten eleven twelve\\cell \\row }";
+  const std::string Head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\trowd";
+  const int RowPx = 300 / 15;
+  struct TCase {
+    const char* Why;
+    std::string Rule;
+    bool Within;
+  } const Cases[] = {
+      {"exact", "\\trrh-300", true},
+      {"at least", "\\trrh300", false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRichDocument Doc = RtfRead(Head + C.Rule + "\\cellx2000 " + Cell);
+    TCanvas Canvas(640, 840);
+    PageThrough(Doc, TRect{0, 0, 9000, 12000}, Canvas.Dc(), /*Render=*/true);
+    const TRect Ink = Canvas.Ink();
+    ASSERT_LT(Ink.Top, RowPx) << "the row's first line is not drawn";
+    EXPECT_EQ(Ink.Bottom <= RowPx, C.Within) << "ink down to " << Ink.Bottom << " px";
+  }
+}
+
 // Paragraphs that are each one word longer than a page, so that a page
 // holds the end of one and the start of the next (those past the length
 // from which a paragraph is wrapped a page at a time, and those short of
