@@ -2,7 +2,8 @@
 // conversion harness on the input's own RTF road to PDF: pdftotext reads a
 // row's cells on one line, whatever the document's paper and orientation,
 // and no word's box lies over another's (a cell's wrapped lines never run
-// into the next row's).
+// into the next row's). A row of exact height shows nothing past its
+// bottom on the page's picture.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "export/HarnessRun.h"
+#include "export/image/RasterSupport.h"
 #include "support/PdfReadBack.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
@@ -76,4 +78,33 @@ TEST(RichEditWideRowRoads, RowsAsWideAsThePageOrWiderKeepTheirCellsSideBySide) {
         for (std::size_t B = A + 1; B < Words.size(); ++B)
           EXPECT_FALSE(Overlap(Words[A], Words[B])) << Words[A].Text << " lies over " << Words[B].Text;
     }
+}
+
+TEST(RichEditWideRowRoads, ARowOfExactHeightShowsNothingPastItsBottom) {
+  if (!raster::HaveTool("/usr/bin/python3")) GTEST_SKIP() << "python3 missing";
+  sxtest::TScratchDir Dir("exactrow");
+  // The row is 300 twips high from the text rectangle's top (25 pixels);
+  // its cells' second lines start inside it and would pass its bottom.
+  auto Document = [](const std::string& Words) {
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 \\trowd\\trrh-300\\cellx3000\\cellx6000 "
+           "\\pard\\intbl " + Words + "\\cell \\pard\\intbl " + Words + "\\cell \\row \\pard After the table\\par }";
+  };
+  const std::string Spill = Dir / "spill.rtf", Fits = Dir / "fits.rtf";
+  std::ofstream(Spill, std::ios::binary) << Document("one two three four five six seven eight nine ten eleven");
+  std::ofstream(Fits, std::ios::binary) << Document("one two");
+  std::vector<std::string> Pages;
+  for (const std::string& In : {Spill, Fits}) {
+    const auto R = sxtest::RunConvertHarness(In, "png", In + ".png", sxtest::THarnessInput::InputRtf, 120);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    ASSERT_EQ(R.Files.size(), 1u);
+    Pages.push_back(R.Files.front());
+  }
+  // Below the row (25 + 20 pixels at 96 dpi) the pages are the same: the
+  // paragraph after the table, and nothing of the lines cut.
+  const std::string Differ = raster::Py(
+      "a = Image.open(sys.argv[1]).convert('L')\n"
+      "b = Image.open(sys.argv[2]).convert('L')\n"
+      "print(sum(1 for y in range(46, a.height) for x in range(a.width) if a.getpixel((x, y)) != b.getpixel((x, y))))",
+      Pages[0], Pages[1]);
+  EXPECT_EQ(Differ, "0") << "pixels below the row differ from a row whose lines fit";
 }
