@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -195,19 +196,26 @@ private:
   }
 
   // A row, or the slice of it that a page holds: the lines whose tops lie
-  // in [RowFrom, RowTo), and the frames kept to the slice's room.
+  // in [RowFrom, RowTo), and the frames kept to the slice's room. A row of
+  // exact height is cut at its bottom too: a line that starts in it but
+  // passes it would lie over what follows. Its text is cut by the text
+  // calls themselves (ETO_CLIPPED), which a metafile's reader keeps with
+  // each piece of text, where a clip region may reach pictures only.
   void DrawRow(const TRichPagePiece& Piece) {
     const TRichRowLayout& Row = *Piece.Row;
     const bool Slice = Piece.RowFrom > 0 || Piece.RowTo < Row.Height;
     int Clip = 0;
-    if (Slice && !Piece.Oversize) {
+    const double Wide = 1440.0 * 100;
+    const TRect Room = Normalized(FMap.LXTwips(FRect.Left - Wide), FMap.LY(Piece.Top),
+                                  FMap.LXTwips(FRect.Right + Wide), FMap.LY(Piece.Top + Piece.Height));
+    if ((Slice || Row.Exact) && !Piece.Oversize) {
       Clip = SaveDC(FDc);
       FSelected = -1;
-      const double Wide = 1440.0 * 100;
-      const TRect R = Normalized(FMap.LXTwips(FRect.Left - Wide), FMap.LY(Piece.Top), FMap.LXTwips(FRect.Right + Wide),
-                                 FMap.LY(Piece.Top + Piece.Height));
-      IntersectClipRect(FDc, R.Left, R.Top, R.Right, R.Bottom);
+      IntersectClipRect(FDc, Room.Left, Room.Top, Room.Right, Room.Bottom);
     }
+    // Row coordinates below which an exact row's lines are cut.
+    const int CutBelow =
+        Row.Exact && !Piece.Oversize ? Piece.RowFrom + Piece.Height : std::numeric_limits<int>::max();
     const int Top = Piece.Top - Piece.RowFrom;
     auto Within = [&](int LineTop) { return LineTop >= Piece.RowFrom && LineTop < Piece.RowTo; };
     const auto [FromCell, ToCell] = Row.CellsAcross(Piece.RowFrom, Piece.RowTo);
@@ -234,7 +242,15 @@ private:
         const std::size_t First = std::size_t(RichFirstLineFrom(P.Lines, Piece.RowFrom) - P.Lines.begin());
         std::size_t Last = First;
         while (Last < P.Lines.size() && Within(P.Lines[Last].Top)) ++Last;
-        if (First < Last) DrawLines(P, First, Last, Top);
+        // The lines that pass the cut come last.
+        std::size_t Whole = First;
+        while (Whole < Last && P.Lines[Whole].Top + P.Lines[Whole].Height <= CutBelow) ++Whole;
+        if (First < Whole) DrawLines(P, First, Whole, Top);
+        if (Whole < Last) {
+          FTextClip = Room;
+          DrawLines(P, Whole, Last, Top);
+          FTextClip.reset();
+        }
       }
     }
     if (Clip) {
@@ -484,7 +500,8 @@ private:
     }
     const double Sign = FMap.Ky < 0 ? -1 : 1;
     const int Y = int(std::lround(FMap.Y(Baseline - Measure.Shift) - Sign * Font.Ascent));
-    ExtTextOutW(FDc, X0, Y, RightToLeft ? ETO_RTLREADING : 0, nullptr, Text.data(), UINT(Text.size()), Dx.data());
+    const UINT Options = (RightToLeft ? ETO_RTLREADING : 0) | (FTextClip ? ETO_CLIPPED : 0);
+    ExtTextOutW(FDc, X0, Y, Options, FTextClip ? &*FTextClip : nullptr, Text.data(), UINT(Text.size()), Dx.data());
   }
 
   // The advances, target pixels, the layout gave a piece's units: text
@@ -659,6 +676,7 @@ private:
   std::unordered_map<Integer, TDcFont> FFonts;
   Integer FSelected = -1;
   bool FOversize = false;   // the piece being drawn is taller than the page
+  std::optional<TRect> FTextClip;   // logical units; text is cut to it while set
   Integer FLimit = 0;       // characters at or after this are not drawn in the piece being drawn
   std::vector<TRichUndrawnPicture>* FUndrawn;  // where pictures left empty are told; may be null
   Int64 FJpegBufferedLeft = PageJpegBufferedBytes;

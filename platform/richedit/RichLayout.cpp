@@ -1016,6 +1016,30 @@ TCellEdges CellEdges(const TRichTableRow& R, long long Avail) {
   return E;
 }
 
+// Fits a row that would reach past Reach: every edge moves towards the
+// row's start in one proportion, so its cells stay side by side and its
+// right edge lands at Reach; a row starting at or past Avail starts at 0
+// first, as it would unscaled. Answers the proportion (1 when the row
+// fits). A row of more cells than can stand side by side at MinCell twips
+// each is left as it is: cells that narrow hold no letter, and such rows
+// are made up (a reader's guess at missing boundaries), not written.
+double FitRow(TCellEdges& E, long long Avail, long long Reach) {
+  constexpr long long MinCell = 144;
+  const long long RowStart = E.Edges.front().first + E.Shift, RowRight = E.Edges.back().second + E.Shift;
+  const long long Start = RowStart >= Avail ? 0 : RowStart;
+  const long long Natural = RowRight - RowStart, Room = Reach - Start;
+  if (Start + Natural <= Reach || Room < MinCell * (long long)E.Edges.size()) return 1;
+  // In floating point: edges and room may each be near 2^31 twips.
+  const double Ratio = double(Room) / double(Natural);
+  auto Fit = [&](long long X) { return Start + std::min(Room, (long long)(double(X + E.Shift - RowStart) * Ratio)); };
+  for (auto& [L, R] : E.Edges) {
+    L = Fit(L);
+    R = Fit(R);
+  }
+  E.Shift = 0;
+  return Ratio;
+}
+
 // The visible cell that holds a paragraph naming cell Index: a cell past the
 // last lands in the last one.
 std::size_t CellFor(const TCellEdges& E, Integer Index) {
@@ -1058,15 +1082,19 @@ const TRichRowLayout& TRichLayout::RowOf(Integer Paragraph) {
   TRichTableRow Def;
   const TRichTableRow& R =
       RowIndex >= 0 && std::size_t(RowIndex) < FDoc.Rows().size() ? FDoc.Rows()[std::size_t(RowIndex)] : Def;
-  const TCellEdges E = CellEdges(R, FParams.WidthTwips);
-  const int Gap = std::max(0, TwipsToPxX(R.Gap));
-  // Cells go into bands: a cell that would pass the right edge starts a
-  // new band, its left edge where the row's first band starts (never left
-  // of the rectangle); a cell wider than the rectangle is narrowed to it.
-  // Tables may reach half an inch into the margin, as word processors
-  // let them, before a cell moves.
+  // Tables may reach half an inch into the margin, as word processors let
+  // them; a row wider than that is narrowed to it, its cells side by side
+  // and its gaps in proportion (a right-to-left row, whose margin is on
+  // the left beside the page's edge, to the rectangle). Only a row of more
+  // cells than a page can hold side by side goes into bands: a cell that
+  // would pass the right edge starts a new band, its left edge where the
+  // row's first band starts (never left of the rectangle), and a cell
+  // wider than the rectangle is narrowed to it.
   const long long Avail = std::max(FParams.WidthTwips, 1);
   const long long Reach = Avail + 720;
+  TCellEdges E = CellEdges(R, FParams.WidthTwips);
+  const double Ratio = FitRow(E, Avail, R.RightToLeft ? Avail : Reach);
+  const int Gap = std::max(0, TwipsToPxX((long long)(R.Gap * Ratio)));
   const long long RowStart = E.Edges.front().first + E.Shift;
   const long long BandStart = RowStart < 0 || RowStart >= Avail ? 0 : RowStart;
   std::vector<int> BandOf(E.Edges.size(), 0);
@@ -1137,6 +1165,7 @@ const TRichRowLayout& TRichLayout::RowOf(Integer Paragraph) {
   }
   // Bands stack; each is as tall as its tallest cell and the row's rule.
   const int RulePx = TwipsToPxY(R.Height < 0 ? -(long long)R.Height : R.Height);
+  Row->Exact = R.Height < 0;
   // Cells stand in band order: each band is a run of them.
   int Top = 0;
   for (std::size_t From = 0, To = 0; From < Row->Cells.size(); From = To) {
@@ -1359,8 +1388,12 @@ int TRichLayout::NestedRow(TRichCellLayout& Cell, Integer First, Integer Last, i
   const TRichTableRow& R =
       RowIndex >= 0 && std::size_t(RowIndex) < FDoc.Rows().size() ? FDoc.Rows()[std::size_t(RowIndex)] : Def;
   const long long AvailTwips = (long long)Width * 1440 / FFonts.DpiX();
-  const TCellEdges E = CellEdges(R, AvailTwips);
-  const int Gap = std::max(0, TwipsToPxX(R.Gap));
+  TCellEdges E = CellEdges(R, AvailTwips);
+  // A nested row may fill its cell up to the cell's edge, no further: past
+  // it lies the next cell's text.
+  const long long ReachTwips = std::max<long long>(AvailTwips, (long long)(Cell.Right - Left) * 1440 / FFonts.DpiX());
+  const double Ratio = FitRow(E, std::max<long long>(AvailTwips, 1), std::max<long long>(ReachTwips, 1));
+  const int Gap = std::max(0, TwipsToPxX((long long)(R.Gap * Ratio)));
   const std::size_t FirstFrame = Cell.NestedCells.size();
   for (std::size_t C = 0; C < E.Edges.size(); ++C) {
     TRichCellFrame F;

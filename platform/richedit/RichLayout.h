@@ -21,9 +21,11 @@
 // the outer row). A page breaks between lines of a paragraph or between
 // rows; a row taller than a page is cut between lines (see
 // TRichRowLayout::Breaks). An FF character ends its line and the page.
-// Cells that would pass the right edge of the text rectangle by more than
-// half an inch wrap into a band of their own below the cells before them,
-// so no cell is drawn off the page.
+// A row that would pass the right edge of the text rectangle by more than
+// half an inch is narrowed to reach just that far, its cells side by side
+// in their proportions, so no cell is drawn off the page. Only a row of
+// more cells than a page can hold side by side wraps them into bands, each
+// below the cells before it.
 #pragma once
 #include <array>
 #include <memory>
@@ -256,6 +258,10 @@ struct TRichRowLayout {
   // another cell's line, which names its top the same way.
   std::vector<std::pair<int, Integer>> Breaks;
   Integer FirstCp = 0, EndCp = 0;   // the row's cps: [FirstCp, EndCp)
+  // Its height is the rule's whatever its lines need (a negative \trrh):
+  // what passes its bottom is not shown, as a word processor hides it,
+  // rather than drawn over what follows.
+  bool Exact = false;
   // A page's slice of a row of many cells finds its cells without walking
   // the row. Cells stand in band order, so their tops never decrease; Reach
   // holds, for each cell, the lowest point that it or any cell before it

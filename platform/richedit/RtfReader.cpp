@@ -1890,7 +1890,7 @@ void AddMissingCells(TRichTableRow& R, Integer Used) {
                               ? R.Cells.back().Right - R.Cells[R.Cells.size() - 2].Right
                               : 1440;
     // Not clamped to a length: a thousand made-up cells reach past it, and
-    // layout wraps cells past the right edge into bands.
+    // layout wraps a row of too many cells to stand side by side into bands.
     C.Right = Integer(std::min<Int64>(Int64(Prev) + std::max<Integer>(Width, 1), Int64(1) << 30));
     R.Cells.push_back(C);
   }

@@ -1,6 +1,6 @@
 // What the pages hold: every word of a document's plain text is drawn inside
 // the text rectangle of some page, once, whatever the layout had to do to
-// fit it (cut a tall row, wrap cells past the right edge, lift a line
+// fit it (cut a tall row, narrow a row past the right edge, lift a line
 // taller than the page), and pages start where the document says.
 #include <gtest/gtest.h>
 
@@ -235,10 +235,16 @@ TEST(RichPages, AnExactLineTallerThanThePageKeepsItsText) {
   EXPECT_EQ(Joined(Pages[1]), "Tall exact line");
 }
 
-TEST(RichPages, CellsPastTheRightEdgeWrapIntoBandsBelow) {
+// A row that passes the right edge by more than half an inch is narrowed
+// to that reach, and a nested row wider than its cell to the cell: cells
+// stay side by side in the row's first band, in their order, none wider
+// than the room, and every word is drawn inside a page once. A row of more cells than can stand side by side goes into
+// bands, as before.
+TEST(RichPages, CellsPastTheRightEdgeStaySideBySide) {
   struct TCase {
     const char* Why;
     std::string Rtf;
+    bool SideBySide;
   };
   std::string Many = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 \\trowd\\cellx1000 ";
   for (int I = 1; I <= 2000; ++I) Many += "\\pard\\intbl w" + std::to_string(I) + "\\cell ";
@@ -248,14 +254,82 @@ TEST(RichPages, CellsPastTheRightEdgeWrapIntoBandsBelow) {
   for (int I = 0; I < 60; ++I) Wide += " far" + std::to_string(I);
   Wide += "\\cell \\row }";
   const TCase Cases[] = {
-      {"ten cells of two inches", Fixture("richedit_wide_cells.rtf")},
-      {"a cell reaching far past the edge", Wide},
-      {"2000 cells under one boundary", Many},
+      {"ten cells of two inches", Fixture("richedit_wide_cells.rtf"), true},
+      {"a cell reaching far past the edge", Wide, true},
+      {"a word processor's full-width row, pulled left by its gap",
+       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 \\trowd\\trgaph108\\trleft-108\\cellx4680\\cellx9360 "
+       "\\pard\\intbl Left\\cell \\pard\\intbl Right\\cell \\row }",
+       true},
+      {"a row of a right-to-left table",
+       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 \\trowd\\rtlrow\\cellx6000\\cellx12000 "
+       "\\pard\\intbl First\\cell \\pard\\intbl Second\\cell \\row }",
+       true},
+      {"a nested row twice as wide as its cell",
+       "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0 \\trowd\\cellx3000\\cellx9000 \\pard\\intbl\\itap2 Inner\\nestcell "
+       "Other\\nestcell {\\*\\nesttableprops\\trowd\\cellx3000\\cellx6000\\nestrow}\\pard\\intbl Outer\\cell "
+       "\\pard\\intbl Beside\\cell \\row }",
+       true},
+      // The reader makes up boundaries for the cells past the one given:
+      // far too many to stand side by side.
+      {"2000 cells under one boundary", Many, false},
   };
+  const int Reach = (PageRect.Right - PageRect.Left + 720) / 15;   // pixels
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
     const TRichDocument Doc = RtfRead(C.Rtf);
     ExpectEveryWordOnce(Doc, DrawPages(Doc));
+    if (!C.SideBySide) continue;
+    TRichLayoutParams Params;
+    Params.WidthTwips = PageRect.Right - PageRect.Left;
+    TRichLayout L(Doc, Params);
+    for (Integer P = 0; P < Integer(Doc.Paragraphs().size()); ++P) {
+      if (Doc.Paragraphs()[std::size_t(P)].Row < 0) continue;
+      const TRichRowLayout& Row = L.RowOf(P);
+      for (std::size_t K = 0; K < Row.Cells.size(); ++K) {
+        const TRichCellLayout& Cell = Row.Cells[K];
+        EXPECT_EQ(Cell.Top, 0) << "cell " << K << " stands under the cells before it";
+        EXPECT_LE(Cell.Right, Reach) << "cell " << K;
+        EXPECT_LE(Cell.Left, Cell.Right) << "cell " << K;
+        // Beside the one before it (to its right, or its left in a
+        // right-to-left row), never across it.
+        if (K > 0) {
+          const TRichCellLayout& Before = Row.Cells[K - 1];
+          EXPECT_LE(std::min(Before.Right, Cell.Right), std::max(Before.Left, Cell.Left)) << "cell " << K;
+        }
+        // A nested row's cells stay inside the cell that holds them.
+        for (std::size_t N = 0; N < Cell.NestedCells.size(); ++N) {
+          EXPECT_GE(Cell.NestedCells[N].Left, Cell.Left) << "nested cell " << N;
+          EXPECT_LE(Cell.NestedCells[N].Right, Cell.Right) << "nested cell " << N;
+          if (N > 0) EXPECT_LE(Cell.NestedCells[N - 1].Right, Cell.NestedCells[N].Left) << "nested cell " << N;
+        }
+      }
+    }
+  }
+}
+
+// A row of exact height shows what fits in it and nothing past its bottom,
+// where a line starting inside it would lie over the next row's text; a
+// row of at least that height grows to its lines.
+TEST(RichPages, ARowOfExactHeightShowsNothingPastItsBottom) {
+  const std::string Cell = "\\pard\\intbl one two three four five six seven eight nine ten eleven twelve\\cell \\row }";
+  const std::string Head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 \\trowd";
+  const int RowPx = 300 / 15;
+  struct TCase {
+    const char* Why;
+    std::string Rule;
+    bool Within;
+  } const Cases[] = {
+      {"exact", "\\trrh-300", true},
+      {"at least", "\\trrh300", false},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRichDocument Doc = RtfRead(Head + C.Rule + "\\cellx2000 " + Cell);
+    TCanvas Canvas(640, 840);
+    PageThrough(Doc, TRect{0, 0, 9000, 12000}, Canvas.Dc(), /*Render=*/true);
+    const TRect Ink = Canvas.Ink();
+    ASSERT_LT(Ink.Top, RowPx) << "the row's first line is not drawn";
+    EXPECT_EQ(Ink.Bottom <= RowPx, C.Within) << "ink down to " << Ink.Bottom << " px";
   }
 }
 
