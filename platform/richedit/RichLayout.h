@@ -107,7 +107,11 @@ public:
   private:
     friend class TRichMeasureFonts;
     const TRichMeasureFonts* Owner = nullptr;
-    mutable TRichUnitPages<int> Pages;
+    mutable TRichUnitPages<int> Pages;  // -1: not measured yet (ByUnit)
+    // A symbol face drawn through its table: each code is measured when
+    // met, as a whole page's would look for fallback faces of characters
+    // the document never uses.
+    bool ByUnit = false;
     // Per BMP unit, the fallback face's ascent and descent (0 = this font
     // draws it, -1 = not looked up yet).
     mutable TRichUnitPages<std::pair<short, short>> FallbackPages;
@@ -134,6 +138,8 @@ public:
 private:
   // Measures a page of the font's advances; answers its entries.
   const int* FillPage(const TFont& F, int Page) const;
+  // Measures one unit of a font measured by unit; answers its advance.
+  int FillUnit(const TFont& F, char16_t Ch) const;
   // The page of advances already held with the same entries as Widths, or
   // Widths, kept from now on for the pages to come.
   std::shared_ptr<int[]> SharedPage(std::shared_ptr<int[]> Widths) const;
