@@ -217,7 +217,7 @@ const TRichMeasureFonts::TFont& TRichMeasureFonts::Get(Integer FormatIndex, cons
 
 const int* TRichMeasureFonts::FillPage(const TFont& F, int Page) const {
   auto Widths = std::make_shared<int[]>(256);
-  if (F.ByUnit) {
+  if (F.ByUnit || Page != 0) {
     // Its own page, filled as its units are met: never shared.
     std::fill_n(Widths.get(), 256, -1);
     return F.Pages.Put(Page, std::move(Widths));
