@@ -142,6 +142,9 @@ void CompareCell(const std::u32string& Want, const std::u32string& Got, std::siz
     if (Got[I] == Want[I]) continue;
     // A format without the non-breaking hyphen carries it as a hyphen.
     if (Got[I] == U'-' && Want[I] == U'\u2011') continue;
+    // A Japanese workbook carries the minus sign (a Symbol-font code's
+    // character) as its code page's full-width minus.
+    if (Got[I] == U'\uFF0D' && Want[I] == U'\u2212') continue;
     if (Got[I] == U'?') ++Replaced;
     else {
       ADD_FAILURE() << Where << ": character " << I << " is U+" << std::hex << unsigned(Got[I]) << " for U+"
