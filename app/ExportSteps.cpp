@@ -80,22 +80,40 @@ void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, c
   RichEdit.GetLines()->Clear();
 }
 
-AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine) {
+namespace {
+AnsiString CharactersWarning(const TgtCustomDocumentEngine& Engine) {
   const auto* Sheet = dynamic_cast<const TgtCustomSpreadSheetEngine*>(&Engine);
-  const AnsiString Chars = Sheet ? Sheet->GetConversionWarning() : AnsiString();
+  return Sheet ? Sheet->GetConversionWarning() : AnsiString();
+}
+}  // namespace
+
+AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine) {
+  const AnsiString Chars = CharactersWarning(Engine);
   const AnsiString Pictures = Engine.GetPictureWarning();
   return Chars.empty() || Pictures.empty() ? Chars + Pictures : Chars + " " + Pictures;
+}
+
+Byte ConversionLosses(const TgtCustomDocumentEngine& Engine) {
+  return Byte((CharactersWarning(Engine).empty() ? 0 : clCharacters) |
+              (Engine.GetPictureWarning().empty() ? 0 : clPictures));
+}
+
+AnsiString ConversionWarningCaption(Byte Losses) {
+  // A notice of pictures alone says nothing of characters.
+  if (Losses == clPictures) return "Pictures left empty";
+  if (Losses == (clCharacters | clPictures)) return "Characters replaced, pictures left empty";
+  return "Characters replaced";
 }
 
 WideString ConversionWarningLine(const AnsiString& Document, const AnsiString& Warning) {
   return Document.empty() ? AnsiToWide(Warning) : FileNameToWideText(Document) + u": " + AnsiToWide(Warning);
 }
 
-void ShowConversionWarnings(const std::vector<WideString>& Lines) {
+void ShowConversionWarnings(const std::vector<WideString>& Lines, Byte Losses) {
   if (Lines.empty() || !Application) return;
   WideString Text;
   for (const WideString& L : Lines) Text += (Text.empty() ? u"" : u"\r\n") + L;
-  Application->MessageBox(Text, ConversionWarningCaption, MB_OK | MB_ICONWARNING);
+  Application->MessageBox(Text, ConversionWarningCaption(Losses), MB_OK | MB_ICONWARNING);
 }
 
 namespace {

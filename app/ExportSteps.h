@@ -54,15 +54,21 @@ void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, c
 // written (text the format could not carry, pictures left empty); "" when
 // nothing.
 AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine);
-// The caption of the notice that tells it.
-constexpr const char* ConversionWarningCaption = "Characters replaced";
+// What a warning tells of: characters the format could not carry, pictures
+// left empty, or both (flags).
+enum TConversionLoss : Byte { clCharacters = 1, clPictures = 2 };
+Byte ConversionLosses(const TgtCustomDocumentEngine& Engine);
+// The caption of the notice that tells losses of these kinds: "Characters
+// replaced", "Pictures left empty", or both.
+AnsiString ConversionWarningCaption(Byte Losses);
 // The notice's line for one document: its file name (its characters, as
 // the title shows it), ": " and the warning; the warning alone for a
 // document without a file (pasted text).
 WideString ConversionWarningLine(const AnsiString& Document, const AnsiString& Warning);
 // The notice both roads show once their files are written: one line per
 // document that lost characters; nothing when there is none.
-void ShowConversionWarnings(const std::vector<WideString>& Lines);
+// Losses: what the lines tell of (TConversionLoss flags), for the caption.
+void ShowConversionWarnings(const std::vector<WideString>& Lines, Byte Losses);
 
 // Runs the tidier of the data folder over the pages (the command line of
 // export/HtmlTidy.h) and waits for it to end. Its error file "err.txt"

@@ -141,11 +141,12 @@ void TWaitDlg::ExportOne(const AnsiString& InputFile, const AnsiString& OutputFi
   const AnsiString Warning = ConversionWarning(*Engine);
   if (!Warning.empty()) {
     FWarnings.push_back(ConversionWarningLine(InputFile, Warning));
+    FLosses |= ConversionLosses(*Engine);
     Label_File->SetWideText(FWarnings.back());
   }
 }
 
-void TWaitDlg::ShowWarnings() { ShowConversionWarnings(FWarnings); }
+void TWaitDlg::ShowWarnings() { ShowConversionWarnings(FWarnings, FLosses); }
 
 void TWaitDlg::ShowRunNotices() {
   ShowWarnings();
@@ -159,6 +160,7 @@ void TWaitDlg::ShowRunNotices() {
 void TWaitDlg::ExportFiles() {
   FWritten.clear();
   FWarnings.clear();
+  FLosses = 0;
   FRefused.clear();
   FWithoutText.clear();
   FNotFiles.clear();

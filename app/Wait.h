@@ -72,6 +72,7 @@ private:
   TMainForm* FMain = nullptr;
   std::vector<AnsiString> FWritten;
   std::vector<WideString> FWarnings;
+  Byte FLosses = 0;  // what FWarnings tell of (TConversionLoss flags)
   std::vector<AnsiString> FRefused;
   std::vector<AnsiString> FWithoutText;
   std::vector<AnsiString> FNotFiles;

@@ -334,7 +334,7 @@ void TMainForm::ConvertSingleWithEngine(TBatchKind Kind) {
   RenderRtfWithEngine(*E, *RichEdit, PrintRtf.Name(), Name, Width, Height);
   // Told as the batch dialog tells it, the document named.
   const AnsiString Warning = ConversionWarning(*E);
-  if (!Warning.empty()) ShowConversionWarnings({ConversionWarningLine(FCurrentFile, Warning)});
+  if (!Warning.empty()) ShowConversionWarnings({ConversionWarningLine(FCurrentFile, Warning)}, ConversionLosses(*E));
 }
 
 bool TMainForm::EngineExists(TBatchKind Kind) const { return Kind < FEngines.size() && FEngines[Kind]; }

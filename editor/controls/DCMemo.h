@@ -409,6 +409,11 @@ public:
   // together into one run whose page holds them all, in the letter's look:
   // the text layer shapes a cluster only within one run.
   void KeepMarksWithTheirLetters(AnsiString& Bytes, AnsiString& Attrs);
+  // A typed mark that the code page of its letter's run lacks goes in with
+  // that letter, the two encoded again as imported text is (above), so a
+  // cluster typed is stored, shaped and drawn as the same cluster imported.
+  // False, nothing done, when the mark needs no such care.
+  bool TypeMarkWithItsLetter(char32_t Ch);
   virtual void SourceChanged(TObject* Sender, Integer FirstLine, Integer LastLine);
 
   // --- Clipboard and edit messages (DCMemoClipboard.cpp) -----------------------

@@ -2,6 +2,7 @@
 // charsets, Unicode text put in as runs of the charsets that hold it, and
 // plain-text files read and written in their own encodings.
 #include <algorithm>
+#include <cstring>
 #include <functional>
 
 #include "editor/controls/DCMemo.h"
@@ -291,6 +292,7 @@ bool TCustomDCMemo::TypeCharacter(char32_t Ch) {
     }
   }
   TypeAtCaret([&] {
+    if (JoinsCharacterBefore(Ch) && TypeMarkWithItsLetter(Ch)) return;
     // The style the text would take at the caret once a replaced selection
     // is gone.
     const Byte Style = Byte(S->GetAttributeAt(S->GetCaretChar(), S->GetCaretLine()));
@@ -300,6 +302,43 @@ bool TCustomDCMemo::TypeCharacter(char32_t Ch) {
     if (const Integer Added = S->InsertTextWithAttrs(Bytes, AnsiString(Bytes.size(), char(Into))); Added > 0)
       S->MoveCaret(0, Added);
   });
+  return true;
+}
+
+bool TCustomDCMemo::TypeMarkWithItsLetter(char32_t Ch) {
+  TCustomMemoSource* S = GetSource();
+  const Integer Line = S->GetCaretLine(), Col = S->GetCaretChar();
+  if (Line >= S->GetLineCount() || Col <= 0 || S->IsLineReadOnly(Line)) return false;
+  const AnsiString& Text = S->GetLineText(Line);
+  // Columns are the line's bytes up to the caret: none of them a TAB.
+  if (Col > Integer(Text.size()) || std::memchr(Text.data(), '\t', size_t(Col))) return false;
+  AnsiString Styles;
+  S->GetColorData(Line, Styles);
+  if (Styles.size() != Text.size()) return false;
+  const std::function<Byte(Byte)> CharsetOf = [this](Byte Style) { return StyleCharset(Style); };
+  std::vector<Integer> Starts;
+  const WideString W = LineCharacters(std::string_view(Text).substr(0, size_t(Col)),
+                                      std::string_view(Styles).substr(0, size_t(Col)), CharsetOf, &Starts);
+  const std::vector<TLineChar> Chars =
+      CharactersOf(Text.substr(0, size_t(Col)), Styles.substr(0, size_t(Col)), W, Starts);
+  // The letter before the caret, after the marks it carries already.
+  size_t K = Chars.size();
+  while (K > 0 && JoinsCharacterBefore(Chars[K - 1].Ch)) --K;
+  if (K == 0) return false;
+  const TLineChar& Letter = Chars[K - 1];
+  AnsiString Bytes;
+  const Byte Charset = CharsetOf(Letter.Style);
+  if (SameRunCodePage(EncodeCharInRun(Ch, Charset, Bytes), Charset)) return false;
+  const WideString Cluster = W.substr(size_t(Letter.UnitFrom)) + CodePointToUtf16(Ch);
+  AnsiString Attrs;
+  Bytes.clear();
+  AppendTypedRuns(Cluster, Letter.Style, Bytes, Attrs);
+  // One undo step: the cluster as it was comes back.
+  S->BeginUndoBlock();
+  S->SetCaret(Letter.From, Line);
+  S->DeleteChars(Col - Letter.From);
+  if (const Integer Added = S->InsertTextWithAttrs(Bytes, Attrs); Added > 0) S->MoveCaret(0, Added);
+  S->EndUndoBlock();
   return true;
 }
 

@@ -98,7 +98,19 @@ void TDCHTMLExporter::WriteTagAttrs(std::string_view Name, const TAttrs& Attrs) 
 }
 
 AnsiString TDCHTMLExporter::ConvertText(const AnsiString& S) {
-  return PageText(S, FCodePages.empty() ? GetACP() : FCodePages.back(), TMarkupEscape::HtmlText);
+  const UINT CodePage = FCodePages.empty() ? GetACP() : FCodePages.back();
+  const TSymbolFace Symbol = FSymbolFaces.empty() ? TSymbolFace::None : FSymbolFaces.back();
+  if (Symbol == TSymbolFace::None) return PageText(S, CodePage, TMarkupEscape::HtmlText);
+  // A browser without the symbol face draws its codes as letters, or as
+  // boxes: the characters they stand for; a code that stands for nothing
+  // stays the byte.
+  WideString W;
+  W.reserve(S.size());
+  for (const char C : S) {
+    if (const char32_t U = SymbolFaceCharacter(Symbol, Byte(C))) W += CodePointToUtf16(U);
+    else W += AnsiToWide(std::string_view(&C, 1), CodePage);
+  }
+  return PageCharacters(W, TMarkupEscape::HtmlText);
 }
 
 AnsiString TDCHTMLExporter::PageText(const AnsiString& S, UINT CodePage, TMarkupEscape Kind) {
@@ -106,9 +118,12 @@ AnsiString TDCHTMLExporter::PageText(const AnsiString& S, UINT CodePage, TMarkup
   // The page is in windows-1252, as the tidier reads it and declares it,
   // whatever the ANSI code page: the text is read in its own code page, and
   // what the page's lacks becomes a character reference.
-  const WideString W = AnsiToWide(S, CodePage);
+  return PageCharacters(AnsiToWide(S, CodePage), Kind);
+}
+
+AnsiString TDCHTMLExporter::PageCharacters(const WideString& W, TMarkupEscape Kind) {
   AnsiString R;
-  R.reserve(S.size() * 2);
+  R.reserve(W.size() * 2);
   char Buf[8];
   for (size_t I = 0; I < W.size(); ++I) {
     const char16_t C = W[I];
@@ -171,10 +186,21 @@ void TDCHTMLExporter::EndLastParagraph() {
   FInRightToLeft = false;
 }
 
+namespace {
+// The symbol face whose codes a run in Face and Charset holds: one of the
+// single-byte charsets a symbol font's text comes in.
+TSymbolFace SymbolFaceOfRun(const AnsiString& Face, Byte Charset) {
+  if (Charset != ANSI_CHARSET && Charset != DEFAULT_CHARSET && Charset != SYMBOL_CHARSET) return TSymbolFace::None;
+  return SymbolFaceOf(std::string_view(Face));
+}
+}  // namespace
+
 void TDCHTMLExporter::StartFont(const AnsiString& Face) {
   // A face without a charset reads its text as the group around it does.
   FCodePages.push_back(FCodePages.empty() ? GetACP() : FCodePages.back());
-  WriteTagAttr("font", "face", Face);
+  FSymbolFaces.push_back(SymbolFaceOfRun(Face, DEFAULT_CHARSET));
+  // A symbol face's characters are drawn in the text's face.
+  WriteTagAttr("font", "face", FSymbolFaces.back() == TSymbolFace::None ? Face : AnsiString());
 }
 // HTML has no charset per run: the charset tells in which code page the
 // run's text is to be read (a symbol font's bytes stay as they are).
@@ -182,10 +208,12 @@ void TDCHTMLExporter::StartFontCharset(const AnsiString& Face, Byte Charset) {
   UINT CodePage = Charset == DEFAULT_CHARSET || Charset == SYMBOL_CHARSET ? GetACP() : CodePageFromCharset(Charset);
   if (!IsValidCodePage(CodePage)) CodePage = GetACP();
   FCodePages.push_back(CodePage);
+  FSymbolFaces.push_back(SymbolFaceOfRun(Face, Charset));
   // The font table names a face in the font's own charset, as it gives the
-  // text: a Chinese face name arrives as GB2312 bytes.
-  if (Face.empty()) {
-    WriteTagAttr("font", "face", Face);
+  // text: a Chinese face name arrives as GB2312 bytes. A symbol face's
+  // characters are drawn in the text's face.
+  if (Face.empty() || FSymbolFaces.back() != TSymbolFace::None) {
+    WriteTagAttr("font", "face", AnsiString());
     return;
   }
   FTagText.assign("font face=\"").append(PageText(Face, CodePage, TMarkupEscape::HtmlAttr)).append("\"");
@@ -193,6 +221,7 @@ void TDCHTMLExporter::StartFontCharset(const AnsiString& Face, Byte Charset) {
 }
 void TDCHTMLExporter::EndFont() {
   if (!FCodePages.empty()) FCodePages.pop_back();
+  if (!FSymbolFaces.empty()) FSymbolFaces.pop_back();
   WriteCloseTag("font");
 }
 void TDCHTMLExporter::StartBigger() { WriteOpenTag("BIG"); }

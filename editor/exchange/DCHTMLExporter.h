@@ -13,6 +13,7 @@
 #include <vector>
 #include "editor/exchange/DCExporter.h"
 #include "platform/rtl/Markup.h"
+#include "platform/rtl/SymbolFaces.h"
 
 // Document text for HTML: blank → &nbsp;, " & < > → entities; every other
 // byte (TAB and bytes above 127 included) unchanged.
@@ -114,6 +115,8 @@ protected:
   // S, bytes of CodePage, as text of the page (windows-1252, with character
   // references for the rest), escaped as Kind wants.
   static AnsiString PageText(const AnsiString& S, UINT CodePage, TMarkupEscape Kind);
+  // The same for characters.
+  static AnsiString PageCharacters(const WideString& W, TMarkupEscape Kind);
   // The code page of the page's bytes.
   static constexpr UINT PageCodePage = 1252;
 
@@ -122,6 +125,9 @@ private:
   // The code page of each open font group, innermost last: text in a font
   // of another charset is read in that charset's code page.
   std::vector<UINT> FCodePages;
+  // Per open font group: the symbol face whose codes its text is (None for
+  // a text face); those codes are written as the characters they stand for.
+  std::vector<TSymbolFace> FSymbolFaces;
   // The tag and its inner text being composed, kept to spare allocations.
   AnsiString FTag, FTagText;
   bool FInRightToLeft = false;  // a right-to-left block is open

@@ -212,6 +212,12 @@ public:
   // (the writers whose items are words a reader searches: cells, SVG text).
   bool GetJoinTextRuns() const { return FJoinTextRuns; }
   void SetJoinTextRuns(bool Value) { FJoinTextRuns = Value; }
+  // The metafile player gives the text of a symbol face the font layer
+  // draws through its table (Symbol, Wingdings … where the system lacks
+  // them) as the characters its codes stand for, in the text face that draws
+  // them (the writers whose readers know no such face: the sheets).
+  bool GetSymbolCodesAsText() const { return FSymbolCodesAsText; }
+  void SetSymbolCodesAsText(bool Value) { FSymbolCodesAsText = Value; }
   TgtDocSettings* GetSettings() const { return FSettings; }
   void SetSettings(TgtDocSettings* Value);
   // A setup dialog of the caller's that BeginDoc shows in place of the
@@ -635,6 +641,7 @@ private:
   double FLineTolerance = 0;
   bool FSplitTextList = false;
   bool FJoinTextRuns = false;
+  bool FSymbolCodesAsText = false;
   Word FCapabilities = capText | capImages | capShapes;
 };
 

@@ -97,17 +97,23 @@ std::shared_ptr<TFontInstance> FontInstanceAtEm(TFont* Font, int Em) {
   return TFontInstance::Get(Lf);
 }
 
-bool SymbolFaceAsText(TFont& Font, WideString& Text, bool WithSymbol) {
+TSymbolFace SymbolFaceDrawnAsText(TFont& Font, bool WithSymbol) {
   const TSymbolFace Named = SymbolFaceOf(std::string_view(Font.GetName()));
-  if (Named == TSymbolFace::None || (Named == TSymbolFace::Symbol && !WithSymbol)) return false;
+  if (Named == TSymbolFace::None || (Named == TSymbolFace::Symbol && !WithSymbol)) return TSymbolFace::None;
   const std::shared_ptr<TFontInstance> Face = FontInstanceAtEm(&Font, 100);
-  if (!Face || Face->Face().SymbolMap == TSymbolFace::None) return false;
+  if (!Face || Face->Face().SymbolMap == TSymbolFace::None) return TSymbolFace::None;
   bool Lossy = false;
   const AnsiString Family = WideToAnsi(Face->FamilyName(), CP_ACP, &Lossy);
-  if (Family.empty() || Lossy) return false;
-  Text = SymbolFaceText(Face->Face().SymbolMap, Text);
+  if (Family.empty() || Lossy) return TSymbolFace::None;
   Font.SetName(Family);
   Font.SetCharset(DEFAULT_CHARSET);
+  return Face->Face().SymbolMap;
+}
+
+bool SymbolFaceAsText(TFont& Font, WideString& Text, bool WithSymbol) {
+  const TSymbolFace Map = SymbolFaceDrawnAsText(Font, WithSymbol);
+  if (Map == TSymbolFace::None) return false;
+  Text = SymbolFaceText(Map, Text);
   return true;
 }
 

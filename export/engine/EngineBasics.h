@@ -9,6 +9,7 @@
 #include "platform/gdi/DrawingTools.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Saturate.h"
+#include "platform/rtl/SymbolFaces.h"
 
 // Pixels per inch of the screen (P) and pixels per point (S = P / 72). Read
 // once from the display device and fixed for the process.
@@ -73,6 +74,10 @@ std::shared_ptr<TFontInstance> FontInstanceAtEm(TFont* Font, int Em);
 // them: a reader of the file then draws and reads those characters. True
 // when it did. Symbol only WithSymbol: a PDF names the standard font.
 bool SymbolFaceAsText(TFont& Font, WideString& Text, bool WithSymbol);
+// The first half of it: the table Font's codes are drawn through, Font then
+// the text face that draws them; TSymbolFace::None, Font untouched, when
+// there is none (the face is installed, or is no symbol face).
+TSymbolFace SymbolFaceDrawnAsText(TFont& Font, bool WithSymbol);
 
 // The text's first letter belongs to a right-to-left script (Hebrew,
 // Arabic and their neighbours): the direction a reader takes it in when

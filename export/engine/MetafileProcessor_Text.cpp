@@ -6,10 +6,12 @@
 #include <cmath>
 #include <numbers>
 #include "export/engine/MetafileProcessor.h"
+#include "export/engine/EngineBasics.h"
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 
 Byte TextAlignFromMode(DWORD M) {
   Byte Set = taTop | taLeft | taNoUpdateCP;
@@ -133,7 +135,27 @@ void TgtMetafileProcessor::PlayText(const TEmfRecord& Rec) {
   Text.reserve(N);
   std::vector<double> Advances;
   Advances.reserve(N);
+  // A symbol face's codes as the characters they stand for, in the face
+  // that draws them, for the engines that ask.
+  TFont TextFace;
+  const TSymbolFace Map =
+      FEngine.GetSymbolCodesAsText() && SymbolFaceOf(std::string_view(FFont.GetName())) != TSymbolFace::None
+          ? (TextFace.Assign(&FFont), SymbolFaceDrawnAsText(TextFace, /*WithSymbol=*/true))
+          : TSymbolFace::None;
   for (std::size_t I = 0; I < N; ++I) {
+    const std::size_t DxIndex = Pdy ? 2 * I : I;
+    const double Advance = DxIndex < R.Dx.size() ? R.Dx[DxIndex] * AdvanceScale : 0.0;
+    if (Map != TSymbolFace::None) {
+      const char32_t Code = R.Type == EMR_EXTTEXTOUTA ? char32_t(Byte(R.AnsiText[I])) : char32_t(R.Text[I]);
+      if (const char32_t U = SymbolFaceCharacter(Map, Code)) {
+        // A character beyond the basic plane: its second unit advances by nothing.
+        const std::u16string Units = CodePointToUtf16(U);
+        Text += Units;
+        Advances.push_back(Advance);
+        Advances.resize(Advances.size() + Units.size() - 1, 0.0);
+        continue;
+      }
+    }
     char16_t C;
     if (R.Type == EMR_EXTTEXTOUTA) {
       char B = R.AnsiText[I];
@@ -152,8 +174,7 @@ void TgtMetafileProcessor::PlayText(const TEmfRecord& Rec) {
       C = W[0];
     }
     Text += C;
-    const std::size_t DxIndex = Pdy ? 2 * I : I;
-    Advances.push_back(DxIndex < R.Dx.size() ? R.Dx[DxIndex] * AdvanceScale : 0.0);
+    Advances.push_back(Advance);
   }
   if (Text.empty()) return;
   if (Advances.size() < Advances.capacity()) Advances.shrink_to_fit();
@@ -171,7 +192,7 @@ void TgtMetafileProcessor::PlayText(const TEmfRecord& Rec) {
     Item->SetClipped(true);
     Item->ClipRect = {C.Left + FOriginX, C.Top + FOriginY, C.Right + FOriginX, C.Bottom + FOriginY};
   }
-  Item->Font.Assign(&FFont);
+  Item->Font.Assign(Map != TSymbolFace::None ? &TextFace : &FFont);
   Item->Angle = RoundInt(FFont.Escapement / 10.0);
   Item->RightToLeft = (R.Options & ETO_RTLREADING) || FTextRtlReading;
   // Text the code page carries is measured as it always was; other text

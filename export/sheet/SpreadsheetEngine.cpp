@@ -38,6 +38,8 @@ TgtCustomSpreadSheetEngine::TgtCustomSpreadSheetEngine(TComponent* AOwner)
   SetSplitTextList(true);
   // A cell holds a line's words whole, whatever character sets drew them.
   SetJoinTextRuns(true);
+  // A cell's reader takes a symbol face's codes as letters of its code page.
+  SetSymbolCodesAsText(true);
   SetItemsToRender(1 << irText);
 }
 

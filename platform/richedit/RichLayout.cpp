@@ -208,6 +208,7 @@ const TRichMeasureFonts::TFont& TRichMeasureFonts::Get(Integer FormatIndex, cons
     Font->Descent = Height - Font->Ascent;
   }
   Font->Shift = Shift;
+  Font->ByUnit = Realized && Realized->Face().SymbolMap != TSymbolFace::None;
   FByFormat[I] = Font.get();
   std::shared_ptr<TFontFile> File = Realized ? Realized->Face().File : nullptr;
   FByMeasure.emplace(std::move(Key), std::make_pair(std::move(Font), std::move(File)));
@@ -216,10 +217,22 @@ const TRichMeasureFonts::TFont& TRichMeasureFonts::Get(Integer FormatIndex, cons
 
 const int* TRichMeasureFonts::FillPage(const TFont& F, int Page) const {
   auto Widths = std::make_shared<int[]>(256);
+  if (F.ByUnit || Page != 0) {
+    // Its own page, filled as its units are met: never shared.
+    std::fill_n(Widths.get(), 256, -1);
+    return F.Pages.Put(Page, std::move(Widths));
+  }
   SelectObject(FDc.Dc(), F.Handle);
   if (!GetCharWidth32W(FDc.Dc(), UINT(Page) * 256, UINT(Page) * 256 + 255, Widths.get()))
     std::fill_n(Widths.get(), 256, 0);
   return F.Pages.Put(Page, SharedPage(std::move(Widths)));
+}
+
+int TRichMeasureFonts::FillUnit(const TFont& F, char16_t Ch) const {
+  int Width = 0;
+  SelectObject(FDc.Dc(), F.Handle);
+  if (!GetCharWidth32W(FDc.Dc(), Ch, Ch, &Width)) Width = 0;
+  return F.Pages.Find(Ch >> 8)[Ch & 0xFF] = std::max(Width, 0);
 }
 
 std::shared_ptr<int[]> TRichMeasureFonts::SharedPage(std::shared_ptr<int[]> Widths) const {
@@ -299,7 +312,7 @@ int TRichMeasureFonts::TFont::Advance(char16_t Ch) const {
   const int Page = Ch >> 8;
   const int* Widths = Pages.Find(Page);
   if (!Widths) Widths = Owner->FillPage(*this, Page);
-  return Widths[Ch & 0xFF];
+  return Widths[Ch & 0xFF] < 0 ? Owner->FillUnit(*this, Ch) : Widths[Ch & 0xFF];
 }
 
 bool RichDrawAlike(const TRichCharFormat& A, const TRichCharFormat& B) {

@@ -94,7 +94,7 @@ public:
     int Ascent = 0;           // target pixels
     int Descent = 0;
     int Shift = 0;            // baseline shift, pixels, positive = up
-    // Advance of a UTF-16 code unit in target pixels, filled 256 at a time.
+    // Advance of a UTF-16 code unit in target pixels (see ByUnit).
     int Advance(char16_t Ch) const;
     // The advance of every unit of Text measured as one string, so that
     // text the text layer shapes (joined Arabic, clusters, marks) measures
@@ -109,7 +109,13 @@ public:
   private:
     friend class TRichMeasureFonts;
     const TRichMeasureFonts* Owner = nullptr;
-    mutable TRichUnitPages<int> Pages;
+    mutable TRichUnitPages<int> Pages;  // -1: not measured yet
+    // Each unit measured when met rather than a page at once: a page holds
+    // characters the face lacks, and measuring one looks for a fallback
+    // face, a search the document may never need. The first page (Latin)
+    // is measured whole but in a symbol face drawn through its table,
+    // whose codes stand for characters of every kind.
+    bool ByUnit = false;
     // Per BMP unit, the fallback face's ascent and descent (0 = this font
     // draws it, -1 = not looked up yet).
     mutable TRichUnitPages<std::pair<short, short>> FallbackPages;
@@ -136,6 +142,8 @@ public:
 private:
   // Measures a page of the font's advances; answers its entries.
   const int* FillPage(const TFont& F, int Page) const;
+  // Measures one unit of a font measured by unit; answers its advance.
+  int FillUnit(const TFont& F, char16_t Ch) const;
   // The page of advances already held with the same entries as Widths, or
   // Widths, kept from now on for the pages to come.
   std::shared_ptr<int[]> SharedPage(std::shared_ptr<int[]> Widths) const;

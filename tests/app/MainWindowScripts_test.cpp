@@ -258,7 +258,7 @@ protected:
     HeadlessDisplay().SetIdleHandler([&] {
       if (++Idles > 20) return false;
       auto* Box = dynamic_cast<TForm*>(Screen->ActiveForm());
-      if (!Box || Box->GetCaption() != ConversionWarningCaption) return true;
+      if (!Box || Box->GetCaption() != ConversionWarningCaption(clCharacters)) return true;
       if (!Shown) {
         Shown = true;
         sxtest::SaveShot(Box, Shot);
@@ -424,6 +424,39 @@ TEST_F(MainWindowScriptsTest, TheWarningBoxIsTheBatchDialogsBox) {
   EXPECT_EQ(One.Style, UINT(MB_OK | MB_ICONWARNING));
   EXPECT_EQ(std::string(One.Text), SingleDoc + ": 4 characters could not be carried into WB1 and were replaced with \"?\".");
   EXPECT_EQ(std::string(Many.Text), BatchDoc + ": 4 characters could not be carried into WB1 and were replaced with \"?\".");
+}
+
+// The warning box's caption says what its lines tell: characters replaced,
+// pictures left empty, or both; never characters when only pictures were
+// lost.
+TEST_F(MainWindowScriptsTest, TheWarningBoxCaptionSaysWhatWasLost) {
+  CreateMainWindow();
+  const std::string Broken = "{\\pict\\jpegblip\\picwgoal600\\pichgoal300\\bin63 \xFF\xD8\xFF" + std::string(60, '\x11') + "}";
+  const struct {
+    const char* Why;
+    TBatchKind Kind;
+    std::string Body;
+    const char* Caption;
+    const char* Said;
+  } Cases[] = {
+      {"characters only", bkQuattroPro, "Caf\\'e9 \\'80", "Characters replaced", "could not be carried into WB1"},
+      {"a picture only", bkPDF, "text " + Broken, "Pictures left empty", "picture could not be drawn"},
+      {"both", bkQuattroPro, "\\'80 " + Broken, "Characters replaced, pictures left empty", "picture could not be drawn"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const std::string Rtf = Out / "caption.rtf";
+    std::ofstream(Rtf, std::ios::binary) << "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + C.Body + "\\par}";
+    TgtCustomDocumentEngine& E = *Main->Engine(C.Kind);
+    RenderRtfWithEngine(E, *Main->RichEdit, Rtf, Out / (C.Kind == bkPDF ? "caption.pdf" : "caption.wb1"), 600, 800);
+    const AnsiString Warning = ConversionWarning(E);
+    ASSERT_NE(Warning.find(C.Said), AnsiString::npos) << Warning;
+    TDialogScript Script;
+    Script.Then(IDOK);
+    ShowConversionWarnings({ConversionWarningLine(Rtf, Warning)}, ConversionLosses(E));
+    ASSERT_EQ(Script.Asked().size(), 1u);
+    EXPECT_EQ(std::string(Script.Asked()[0].Caption), C.Caption);
+  }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "platform/rtl/CodePages.h"
 #include "editor/exchange/DCHTMLExporter.h"
 #include "platform/rtl/ObjectText.h"
+#include "platform/rtl/SymbolFaces.h"
+#include "platform/rtl/Utf16.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -171,13 +173,25 @@ TExpected Expect(TCustomDCMemo& M) {
         // A character beyond the basic plane is one "?", not one per surrogate.
         if (CodePage == CP_UTF8 && Shown == "??") Shown = "?";
       }
+      // A symbol face's code is the character it stands for, in the face
+      // around it.
+      const TSymbolFace Symbol = Charset == ANSI_CHARSET || Charset == DEFAULT_CHARSET || Charset == SYMBOL_CHARSET
+                                     ? SymbolFaceOf(std::string_view(F->GetName()))
+                                     : TSymbolFace::None;
+      if (Symbol != TSymbolFace::None)
+        if (const char32_t U = SymbolFaceCharacter(Symbol, Byte(Line[I]))) {
+          bool Lossy = false;
+          Shown = WideToAnsi(CodePointToUtf16(U), 1252, &Lossy);
+          if (Lossy || Shown.size() != 1) Shown = "?";
+        }
       for (char& Ch : Shown)
         if (Ch == '\xA0') Ch = ' ';
       const char C = Shown[0];
       const TFontStyles St = F->GetStyle();
       const std::string K = std::to_string(St.Contains(fsBold)) + std::to_string(St.Contains(fsItalic)) +
                             std::to_string(St.Contains(fsUnderline)) + std::to_string(St.Contains(fsStrikeOut)) +
-                            "|" + F->GetName() + "|" + HtmlColor(F->GetColor()) + "|" +
+                            "|" + (Symbol != TSymbolFace::None ? M.GetFont()->GetName() : F->GetName()) + "|" +
+                            HtmlColor(F->GetColor()) + "|" +
                             std::to_string(HtmlFontSize(F->GetSize()));
       if (C != ' ') {
         E.Bold += St.Contains(fsBold);

@@ -165,9 +165,9 @@ TEST_F(ImportedWords, AnImportedParagraphDrawsAsTheSameLettersTyped) {
 }
 
 // A letter with two marks (Navajo's ą́ and į́, whose acute no code page of
-// the letter holds) shows both when imported, as on every page.
-// FIXME: typed, the acute is stored in a run the carried-mark drawing does
-// not see yet, and the typed line shows the letters without it.
+// the letter holds) shows both, imported or typed (the typed acute is kept
+// in a run of its own code page, carried by the letter before), as on
+// every page.
 TEST_F(ImportedWords, EveryMarkOfALetterWithTwoIsDrawn) {
   const std::u16string Marked = u"t\u0105\u0301\u0105\u0301 b\u012f\u0301\u012f\u0301h";  // tą́ą́ bį́į́h
   const std::u16string Plain = u"t\u0105\u0105 b\u012f\u012fh";  // the same without the acutes
@@ -180,9 +180,14 @@ TEST_F(ImportedWords, EveryMarkOfALetterWithTwoIsDrawn) {
   ASSERT_EQ(Memo->LineUnicode(0), WideString(Marked));
   ASSERT_EQ(Memo->LineUnicode(1), WideString(Marked));
   const auto LineInk = [&](Integer Line) { return Ink(Line, 0, Integer(Src()->GetLineText(Line).size())); };
-  // Each acute adds ink over its letter: four of them, a few pixels each.
-  EXPECT_GE(InkCount(LineInk(0)), InkCount(LineInk(2)) + 4 * 3) << "an acute is missing";
-  // And the letters stand where they stand without the acutes.
-  EXPECT_EQ(Memo->TextToPoint(Integer(Src()->GetLineText(0).size()), 0).X,
-            Memo->TextToPoint(Integer(Src()->GetLineText(2).size()), 2).X);
+  const Integer PlainEnd = Memo->TextToPoint(Integer(Src()->GetLineText(2).size()), 2).X;
+  for (Integer Line : {0, 1}) {
+    SCOPED_TRACE(Line == 0 ? "imported" : "typed");
+    // Each acute adds ink over its letter: four of them, a few pixels each.
+    EXPECT_GE(InkCount(LineInk(Line)), InkCount(LineInk(2)) + 4 * 3) << "an acute is missing";
+    // And the letters stand where they stand without the acutes.
+    EXPECT_EQ(Memo->TextToPoint(Integer(Src()->GetLineText(Line).size()), Line).X, PlainEnd);
+  }
+  // Typed, the line is drawn as imported.
+  EXPECT_TRUE(LineInk(0) == LineInk(1)) << "the typed line differs from the imported one";
 }

@@ -8,6 +8,8 @@
 #include "export/HarnessRun.h"
 #include "export/svg/SvgTextLines.h"
 #include "platform/rtl/CodePages.h"
+#include "support/HtmlPageText.h"
+#include "support/SymbolFacesDocument.h"
 
 using namespace pdftest;
 
@@ -215,21 +217,14 @@ TEST(ConvertHarnessPdfSymbol, SymbolFontTextReadsBackAsItsSymbols) {
 // Wingdings (the smiley), list bullets in Symbol (the dot) and Wingdings
 // (the square "\xA7" and the check mark "\xFC"), and a run of Wingdings.
 // On every road the page draws the characters they stand for and the PDF
-// and SVG text reads them back: no box's code, no "?".
+// and SVG text reads them back: no box's code, no "?". The HTML page (the
+// editor's road) gives a browser the characters too, in the text's face.
 TEST(ConvertHarnessSymbolFaces, CodesOfSymbolFacesTheSystemLacksReadAsTheirCharacters) {
   if (sxtest::RunCommand("fc-list : family 2>/dev/null", nullptr, 30).find("Wingdings") != std::string::npos)
     GTEST_SKIP() << "Wingdings is installed: its codes are drawn as themselves";
   TTempDir Dir;
   const std::string In = Dir.File("symbols.rtf");
-  auto Bullet = [](const char* Font, const char* Code, const char* Text) {
-    return std::string("{\\pntext\\") + Font + "\\'" + Code + "\\tab}{\\*\\pn\\pnlvlblt\\pn" + Font +
-           "\\pnindent0{\\pntxtb\\'" + Code + "}}\\fi-360\\li720 " + Text + "\\par\\pard ";
-  };
-  std::ofstream(In, std::ios::binary)
-      << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Wingdings;}"
-         "{\\f2\\fnil\\fcharset2 Symbol;}}\\f0\\fs24 "
-         "Field ({\\field{\\*\\fldinst SYMBOL 74 \\\\f \"Wingdings\"}{\\fldrslt\\f1 }}) and run ({\\f1 J}) end\\par "
-      << Bullet("f2", "B7", "Dot item") << Bullet("f1", "A7", "Square item") << Bullet("f1", "FC", "Check item") << "}";
+  std::ofstream(In, std::ios::binary) << sxtest::SymbolFacesDocument();
   const std::pair<sxtest::THarnessInput, const char*> Roads[] = {{sxtest::THarnessInput::Editor, "batch road"},
                                                                  {sxtest::THarnessInput::MainWindow, "main window"},
                                                                  {sxtest::THarnessInput::InputRtf, "rich edit road"}};
@@ -237,13 +232,23 @@ TEST(ConvertHarnessSymbolFaces, CodesOfSymbolFacesTheSystemLacksReadAsTheirChara
   // as lines.
   auto ExpectSymbols = [](const std::string& Text, bool Lines) {
     if (Lines) EXPECT_NE(Text.find("Field (\u263A) and run (\u263A) end"), std::string::npos) << Text;
-    for (const char* Symbol : {"\u263A", "\u2022", "\u25AA", "\u2713"})
-      EXPECT_NE(Text.find(Symbol), std::string::npos) << Text;
+    for (const char* Symbol : sxtest::SymbolFacesCharacters) EXPECT_NE(Text.find(Symbol), std::string::npos) << Text;
     EXPECT_EQ(Text.find('?'), std::string::npos) << Text;
     // U+F020-U+F0FF: a code read as a private character.
     for (const char* Area : {"\xEF\x80", "\xEF\x81", "\xEF\x82", "\xEF\x83"})
       EXPECT_EQ(Text.find(Area), std::string::npos) << "a code in the symbol area: " << Text;
   };
+  {
+    SCOPED_TRACE("html");
+    const auto Html = sxtest::RunConvertHarness(In, "html", Dir.File("page"), sxtest::THarnessInput::Editor);
+    ASSERT_EQ(Html.Status, 0) << Html.Error;
+    ASSERT_EQ(Html.Files.size(), 1u);
+    // The tidier wraps lines where it likes: blanks as one.
+    ExpectSymbols(std::regex_replace(sxtest::HtmlPageText(Html.Files[0]), std::regex("\\s+"), " "), true);
+    // No face a browser lacks is named for them.
+    const std::string Page = ReadFile(Html.Files[0]);
+    for (const char* Face : {"Wingdings", "Symbol"}) EXPECT_EQ(Page.find(Face), std::string::npos) << Page;
+  }
   for (const auto& [Road, Name] : Roads) {
     SCOPED_TRACE(Name);
     const auto Pdf = sxtest::RunConvertHarness(In, "pdf", Dir.File("out"), Road);

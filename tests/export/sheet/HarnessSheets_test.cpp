@@ -13,6 +13,7 @@
 #include "platform/rtl/CodePages.h"
 #include "support/TestFiles.h"
 #include "support/OfficeConversion.h"
+#include "support/SymbolFacesDocument.h"
 
 namespace {
 struct TCell {
@@ -141,12 +142,53 @@ void CompareCell(const std::u32string& Want, const std::u32string& Got, std::siz
     if (Got[I] == Want[I]) continue;
     // A format without the non-breaking hyphen carries it as a hyphen.
     if (Got[I] == U'-' && Want[I] == U'\u2011') continue;
+    // A Japanese workbook carries the minus sign (a Symbol-font code's
+    // character) as its code page's full-width minus.
+    if (Got[I] == U'\uFF0D' && Want[I] == U'\u2212') continue;
     if (Got[I] == U'?') ++Replaced;
     else {
       ADD_FAILURE() << Where << ": character " << I << " is U+" << std::hex << unsigned(Got[I]) << " for U+"
                     << unsigned(Want[I]);
       return;
     }
+  }
+}
+
+// Symbol-face codes (a Wingdings SYMBOL field and run, Symbol and Wingdings
+// list bullets) reach the cells as the characters they stand for, in every
+// format, as the page draws them: the Symbol bullet is "•" where the
+// format's code page has it, never the code's byte "·"; every code is its
+// character or "?" where the code page lacks it (counted in the format's
+// warning), never the code's letter ("J", "§", "ü").
+TEST(HarnessSheets, SymbolFaceCodesReachTheCellsAsTheirCharacters) {
+  if (sxtest::RunCommand("fc-list : family 2>/dev/null", nullptr, 30).find("Wingdings") != std::string::npos)
+    GTEST_SKIP() << "Wingdings is installed: its codes are drawn as themselves";
+  if (sxtest::RunCommand("command -v ssconvert").empty()) GTEST_SKIP() << "ssconvert (gnumeric) is not installed";
+  const std::string Doc = WriteTempRtf("symbols", sxtest::SymbolFacesDocument());
+  const struct {
+    const char* Format;
+    const char* Reader;
+    const char* Tail;
+    const char* Name;  // as the warning names it
+    bool HasBullet;    // the format's code page has "•"
+  } Formats[] = {{"xls", "xls", "|font=", "XLS", true}, {"wk1", "gnumeric", "", "WK1", true},
+                 {"wb1", "gnumeric", "", "WB1", false}};
+  for (const auto& F : Formats) {
+    SCOPED_TRACE(F.Format);
+    const TConverted C = Convert(Doc, F.Format, F.Reader);
+    std::remove(C.File.c_str());
+    std::string Text;
+    for (const auto& [Pos, Cell] : ParseCells(C.Read, F.Tail)) Text += Cell.Text + "\n";
+    EXPECT_NE(Text.find("Dot item"), std::string::npos) << Text;
+    if (F.HasBullet) EXPECT_NE(Text.find("\u2022"), std::string::npos) << Text;
+    for (const char* Code : {"\u00B7", "\u00A7", "\u00FC", "(J)"}) EXPECT_EQ(Text.find(Code), std::string::npos) << Text;
+    // Five codes: the smiley twice, the three bullets.
+    int Replaced = 0, Found = 0;
+    for (const char32_t Ch : CodePoints(Text)) Replaced += Ch == U'?';
+    for (const char* Ch : sxtest::SymbolFacesCharacters)
+      for (std::size_t At = Text.find(Ch); At != std::string::npos; At = Text.find(Ch, At + 1)) ++Found;
+    EXPECT_EQ(Found + Replaced, 5) << Text;
+    EXPECT_EQ(WarnedCount(C.Error, F.Name), Replaced) << C.Error;
   }
 }
 
