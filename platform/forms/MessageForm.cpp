@@ -4,11 +4,13 @@
 #include "platform/forms/Dialogs.h"
 
 #include <algorithm>
+#include <type_traits>
 
 #include "platform/forms/Panels.h"
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/IconApi.h"
 #include "platform/gdi/IconGraphic.h"
+#include "platform/rtl/Utf16.h"
 #include "platform/win/Resources.h"
 #include "platform/win/SysMetrics.h"
 
@@ -38,6 +40,10 @@ TButtonSpec SpecOf(TModalResult R) {
 // A message wider than this wraps (at a long word's width, when wider).
 constexpr Integer UsualWrapW = 400;
 
+// Where a message's lines may wrap.
+template <class TChar>
+constexpr TChar MessageBlanks[] = {' ', '\t', '\r', '\n', 0};
+
 // The label's text, as bytes of the ANSI code page or as characters.
 void SetLabelText(TLabel& Label, const AnsiString& Text) { Label.SetCaption(Text); }
 void SetLabelText(TLabel& Label, const WideString& Text) { Label.SetWideText(Text); }
@@ -48,7 +54,7 @@ void SetLabelText(TLabel& Label, const WideString& Text) { Label.SetWideText(Tex
 // holds the whole text again.
 template <class TText>
 Integer WrapWidth(TLabel& Label, const TText& Text, Integer ScreenLimit) {
-  static constexpr typename TText::value_type Blanks[] = {' ', '\t', '\r', '\n', 0};
+  const auto* Blanks = MessageBlanks<typename TText::value_type>;
   Integer WrapW = UsualWrapW;
   std::size_t Start = 0;
   while (Start < Text.size() && WrapW < ScreenLimit) {
@@ -62,6 +68,44 @@ Integer WrapWidth(TLabel& Label, const TText& Text, Integer ScreenLimit) {
   }
   SetLabelText(Label, Text);
   return WrapW;
+}
+
+// A word wider than the screen (a file name deep in folders) is broken
+// where its line is full, as a system message box breaks it, so that no
+// part of it is cut. Lines wrap at blanks only, so the text shown gets
+// line breaks there; a character of two UTF-16 units stays whole. Leaves
+// the result in the label.
+template <class TText>
+TText BreakWordsWiderThan(TLabel& Label, const TText& Text, Integer Limit) {
+  using TUnit = std::make_unsigned_t<typename TText::value_type>;
+  const auto* Blanks = MessageBlanks<typename TText::value_type>;
+  auto Fits = [&](const TText& Piece) {
+    SetLabelText(Label, Piece);
+    return Label.GetWidth() <= Limit;
+  };
+  TText Out;
+  for (std::size_t Start = 0; Start <= Text.size();) {
+    std::size_t End = Text.find_first_of(Blanks, Start);
+    if (End == TText::npos) End = Text.size();
+    TText Word = Text.substr(Start, End - Start);
+    while (Word.size() > 1 && !Fits(Word)) {
+      std::size_t Lo = 1, Hi = Word.size() - 1;  // the longest head that fits, one character at least
+      while (Lo < Hi) {
+        const std::size_t Mid = (Lo + Hi + 1) / 2;
+        if (Fits(Word.substr(0, Mid))) Lo = Mid;
+        else Hi = Mid - 1;
+      }
+      if (Lo > 1 && IsLowSurrogate(TUnit(Word[Lo]))) --Lo;
+      Out += Word.substr(0, Lo);
+      Out += typename TText::value_type('\n');
+      Word.erase(0, Lo);
+    }
+    Out += Word;
+    if (End < Text.size()) Out += Text[End];
+    Start = End + 1;
+  }
+  SetLabelText(Label, Out);
+  return Out;
 }
 
 template <class TText>
@@ -98,10 +142,9 @@ TForm* BuildMessageForm(const AnsiString& Caption, const TText& Text, const char
   // limit, then wraps.
   Label->SetAutoSize(true);
   const Integer FullW = Label->GetWidth();
-  const Integer WrapW =
-      FullW > UsualWrapW
-          ? WrapWidth(*Label, Text, std::max<Integer>(UsualWrapW, GetSystemMetrics(SM_CXSCREEN) - TextLeft - 36))
-          : UsualWrapW;
+  const Integer ScreenLimit = std::max<Integer>(UsualWrapW, GetSystemMetrics(SM_CXSCREEN) - TextLeft - 36);
+  const Integer WrapW = FullW > UsualWrapW ? WrapWidth(*Label, Text, ScreenLimit) : UsualWrapW;
+  if (WrapW >= ScreenLimit) BreakWordsWiderThan(*Label, Text, ScreenLimit);
   const Integer TextW = std::min(FullW, WrapW);
   if (FullW > WrapW) {
     // The width first: the label measures its wrapped height as wrapping

@@ -11,9 +11,11 @@
 #include "platform/gdi/GdiGuards.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/Utf16.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "platform/win/Resources.h"
+#include "platform/win/SysMetrics.h"
 #include "platform/win/Win.h"
 #include "support/TestFiles.h"
 
@@ -122,6 +124,44 @@ TEST_F(MessageFormTest, LongFileNameInTheTextShowsWhole) {
   EXPECT_GE(Label->GetWidth(), Word->GetWidth()) << "the wrap width holds the name";
   EXPECT_LE(Label->GetLeft() + Label->GetWidth(), F->ClientWidth()) << "and the box holds the label";
   EXPECT_GT(Label->GetHeight(), 20) << "the rest still wraps onto more lines";
+}
+
+// A name wider than the screen (a file deep in folders) is broken where its
+// line is full: the box stays on the screen and shows every character, a
+// character of two UTF-16 units never parted.
+TEST_F(MessageFormTest, ANameWiderThanTheScreenIsBrokenNotCut) {
+  WideString Deep = u"/home/user";
+  while (Deep.size() < 400) Deep += u"/a-folder-deep-down";
+  struct TCase {
+    const char* Why;
+    WideString Text;
+    bool Wide;
+  } const Cases[] = {
+      {"ANSI", u"Cannot create file \"" + Deep + u"/report.pdf\". Permission denied", false},
+      {"wide, pairs of units", u"Cannot open \"/tmp/" + WideString(100, u'x') +
+                                   [] {
+                                     WideString P;
+                                     for (int I = 0; I < 150; ++I) P += u"\U0001F4C1";
+                                     return P;
+                                   }() + u"\".",
+       true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    std::unique_ptr<TForm> F(C.Wide ? CreateMessageForm("Error", C.Text, IDI_HAND, {mrOk}, 0)
+                                    : CreateMessageForm("Error", WideToAnsi(C.Text), IDI_HAND, {mrOk}, 0));
+    auto* Label = dynamic_cast<TControl*>(F->FindComponent("Message"));
+    ASSERT_TRUE(Label);
+    EXPECT_LE(Label->GetLeft() + Label->GetWidth(), F->ClientWidth()) << "the box holds the label";
+    EXPECT_LE(F->GetWidth(), GetSystemMetrics(SM_CXSCREEN)) << "the screen holds the box";
+    EXPECT_GT(Label->GetHeight(), 3 * -F->GetFont()->GetHeight()) << "the name takes lines of its own";
+    WideString Shown = C.Wide ? Label->GetWideText() : AnsiToWide(Label->GetCaption());
+    for (std::size_t I = Shown.find(u'\n'); I != WideString::npos; I = Shown.find(u'\n', I)) {
+      if (I + 1 < Shown.size()) EXPECT_FALSE(IsLowSurrogate(Shown[I + 1])) << "at " << I;
+      Shown.erase(I, 1);
+    }
+    EXPECT_EQ(Shown, C.Text) << "every character is shown";
+  }
 }
 
 // A file's name the ANSI code page lacks shows whole: the box gets the
