@@ -6,6 +6,7 @@
 #include "platform/gdi/Picture.h"
 #include "platform/gdi/Regions.h"
 #include "platform/gdi/Text.h"
+#include "platform/rtl/Saturate.h"
 
 TCanvas::TCanvas()
     : FFont(std::make_unique<TFont>()), FPen(std::make_unique<TPen>()),
@@ -278,7 +279,9 @@ TSize TCanvas::TextExtent(const AnsiString& Text) {
 
 void TCanvas::Draw(Integer X, Integer Y, TGraphic* Graphic) {
   if (!Graphic || Graphic->Empty()) return;
-  StretchDraw(Rect(X, Y, X + Graphic->GetWidth(), Y + Graphic->GetHeight()), Graphic);
+  // A place at the edge of the coordinates (a stored one saturated) keeps
+  // the far edge there too rather than wrapping to the other side.
+  StretchDraw(Rect(X, Y, SatAdd(X, Graphic->GetWidth()), SatAdd(Y, Graphic->GetHeight())), Graphic);
 }
 
 void TCanvas::StretchDraw(const TRect& R, TGraphic* Graphic) {

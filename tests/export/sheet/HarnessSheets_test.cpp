@@ -301,8 +301,15 @@ TEST(SheetHarness, CorpusDocumentsGiveTheSameCellsInEveryFormat) {
       if (InL == L.end()) {
         ADD_FAILURE() << "wk1 lacks " << Where;
       } else {
-        // Whole in WK1, where the workbook may have cut it.
-        EXPECT_EQ(InL->second.Text.rfind(C.Text, 0), 0u) << Where << "\n" << InL->second.Text;
+        // Whole in WK1, where the workbook may have cut it, or carried a
+        // character its one code page lacks as "?" (a Symbol-font code's
+        // Greek letter in a Latin workbook), or a Japanese workbook's minus
+        // as its full-width one.
+        const std::u32string Book = CodePoints(C.Text), Lotus = CodePoints(InL->second.Text);
+        bool Begins = Book.size() <= Lotus.size();
+        for (std::size_t I = 0; Begins && I < Book.size(); ++I)
+          Begins = Book[I] == Lotus[I] || Book[I] == U'?' || (Book[I] == U'\uFF0D' && Lotus[I] == U'\u2212');
+        EXPECT_TRUE(Begins) << Where << "\n" << InL->second.Text;
       }
       if (InQ == Q.end()) {
         ADD_FAILURE() << "wb1 lacks " << Where;
