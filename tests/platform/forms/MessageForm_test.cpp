@@ -161,6 +161,10 @@ TEST_F(MessageFormTest, ANameWiderThanTheScreenIsBrokenNotCut) {
       Shown.erase(I, 1);
     }
     EXPECT_EQ(Shown, C.Text) << "every character is shown";
+    F->Show();
+    App->ProcessMessages();
+    TRect Rc = F->BoundsRect();
+    HeadlessDisplay().SaveScreenshot(sxtest::TmpPath(std::string("messagebox-deep-name-") + (C.Wide ? "wide" : "ansi") + ".png"), &Rc);
   }
 }
 
