@@ -164,7 +164,8 @@ TEST_F(MessageFormTest, ANameWiderThanTheScreenIsBrokenNotCut) {
     F->Show();
     App->ProcessMessages();
     TRect Rc = F->BoundsRect();
-    HeadlessDisplay().SaveScreenshot(sxtest::TmpPath(std::string("messagebox-deep-name-") + (C.Wide ? "wide" : "ansi") + ".png"), &Rc);
+    const std::string Shot = std::string("messagebox-deep-name-") + (C.Wide ? "wide" : "ansi") + ".png";
+    HeadlessDisplay().SaveScreenshot(sxtest::TmpPath(Shot), &Rc);
   }
 }
 
