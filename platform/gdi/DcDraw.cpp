@@ -944,13 +944,15 @@ TRegionData RegionToSurface(const TPainter& P, const TRegionData& R) {
     Out.Offset(Round(O.X), Round(O.Y));
     return Out;
   }
-  TRegionData Out;
+  // Each rectangle's picture, joined in one sweep at the end.
+  std::vector<TRect> Rects;
   for (const TRect& Rc : R.Rects()) {
     TPointD A = P.Dev(Rc.Left, Rc.Top), B = P.Dev(Rc.Right, Rc.Top), C = P.Dev(Rc.Right, Rc.Bottom),
             D = P.Dev(Rc.Left, Rc.Bottom);
-    Out = TRegionData::Combine(Out, RasterPolygonRegion({{A, B, C, D}}, WINDING, RasterLimit()), RGN_OR);
+    const TRegionData Piece = RasterPolygonRegion({{A, B, C, D}}, WINDING, RasterLimit());
+    Rects.insert(Rects.end(), Piece.Rects().begin(), Piece.Rects().end());
   }
-  return Out;
+  return TRegionData::Union(std::move(Rects));
 }
 }  // namespace
 

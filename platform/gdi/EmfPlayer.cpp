@@ -122,13 +122,6 @@ private:
 
 XFORM ToXForm(const TEmfXForm& X) { return {X.eM11, X.eM12, X.eM21, X.eM22, X.eDx, X.eDy}; }
 
-TRegionData RegionOf(const std::vector<TRect>& Rects) {
-  TRegionData R;
-  for (const TRect& Rc : Rects)
-    if (!Rc.IsEmpty()) R = TRegionData::Combine(R, TRegionData(Rc), RGN_OR);
-  return R;
-}
-
 // One playback: the target, the mapping from the metafile's device units to
 // the target's, and the object table.
 class TEmfPlayer {
@@ -307,7 +300,7 @@ TRegionData TEmfPlayer::DeviceRegion(const TEmfRegionData& R) const {
     Rects.push_back({Integer(std::lround(std::min(L, Rr))), Integer(std::lround(std::min(T, B))),
                      Integer(std::lround(std::max(L, Rr))), Integer(std::lround(std::max(T, B)))});
   }
-  return RegionOf(Rects);
+  return TRegionData::Union(std::move(Rects));
 }
 
 void TEmfPlayer::DibBlit(const TRect& Dest, TRect Src, const std::vector<Byte>& Bmi,
@@ -688,7 +681,7 @@ void TEmfPlayer::Play(const TEmfRecord& R) {
     case EMR_FILLRGN: case EMR_FRAMERGN: case EMR_INVERTRGN: case EMR_PAINTRGN: {
       TEmrRegion X = TEmrRegion::Read(R);
       if (!D) break;
-      TRegionData Rgn = RegionOf(X.Region.Rects);
+      TRegionData Rgn = TRegionData::Union(X.Region.Rects);
       if (T == EMR_FILLRGN || T == EMR_FRAMERGN) {
         HGDIOBJ B = Object(X.ihBrush);
         if (!B) break;

@@ -5,17 +5,18 @@
 namespace {
 using TSpans = std::vector<std::pair<Integer, Integer>>;
 
+// Sorts and joins spans in place; spans of no width go.
 void MergeSpans(TSpans& S) {
-  std::sort(S.begin(), S.end());
-  TSpans Out;
-  for (auto& P : S) {
+  if (!std::is_sorted(S.begin(), S.end())) std::sort(S.begin(), S.end());
+  std::size_t N = 0;
+  for (const auto& P : S) {
     if (P.second <= P.first) continue;
-    if (!Out.empty() && P.first <= Out.back().second)
-      Out.back().second = std::max(Out.back().second, P.second);
+    if (N && P.first <= S[N - 1].second)
+      S[N - 1].second = std::max(S[N - 1].second, P.second);
     else
-      Out.push_back(P);
+      S[N++] = P;
   }
-  S.swap(Out);
+  S.resize(N);
 }
 
 // Spans of the band of R holding [Y0, Y1) (bands never straddle the
@@ -27,27 +28,22 @@ void SpansAt(const std::vector<TRect>& R, std::size_t& I, Integer Y, TSpans& Out
     Out.push_back({R[J].Left, R[J].Right});
 }
 
+// Both span lists are sorted and their spans apart (a band of a region), so
+// one walk over their edges in order combines them.
 void CombineSpans(const TSpans& A, const TSpans& B, int Mode, TSpans& Out) {
   Out.clear();
-  // Sweep over the edges of both sets.
-  std::vector<std::pair<Integer, int>> Ev;  // x, +-1 for A (1) or B (2)
-  Ev.reserve((A.size() + B.size()) * 2);
-  for (auto& S : A) { Ev.push_back({S.first, 1}); Ev.push_back({S.second, -1}); }
-  for (auto& S : B) { Ev.push_back({S.first, 2}); Ev.push_back({S.second, -2}); }
-  std::sort(Ev.begin(), Ev.end());
+  // Edge K of a list: the left end of span K / 2 when K is even, else its
+  // right end.
+  const auto Edge = [](const TSpans& S, std::size_t K) { return K % 2 ? S[K / 2].second : S[K / 2].first; };
+  const std::size_t EndA = A.size() * 2, EndB = B.size() * 2;
+  std::size_t KA = 0, KB = 0;
   bool InA = false, InB = false, In = false;
   Integer Start = 0;
-  for (std::size_t K = 0; K < Ev.size();) {
-    Integer X = Ev[K].first;
-    while (K < Ev.size() && Ev[K].first == X) {
-      switch (Ev[K].second) {
-        case 1: InA = true; break;
-        case -1: InA = false; break;
-        case 2: InB = true; break;
-        case -2: InB = false; break;
-      }
-      ++K;
-    }
+  while (KA < EndA || KB < EndB) {
+    const bool FromA = KB == EndB || (KA < EndA && Edge(A, KA) < Edge(B, KB));
+    const Integer X = FromA ? Edge(A, KA) : Edge(B, KB);
+    for (; KA < EndA && Edge(A, KA) == X; ++KA) InA = KA % 2 == 0;
+    for (; KB < EndB && Edge(B, KB) == X; ++KB) InB = KB % 2 == 0;
     bool Now = false;
     switch (Mode) {
       case RGN_AND: Now = InA && InB; break;
@@ -60,6 +56,21 @@ void CombineSpans(const TSpans& A, const TSpans& B, int Mode, TSpans& Out) {
     if (!Now && In) Out.push_back({Start, X});
     In = Now;
   }
+}
+
+// Whether rectangles already have a region's form but for equal adjacent
+// bands left apart: bands from the top down, each of one Top and Bottom,
+// its rectangles from the left, apart. A region's own rectangles (stored in
+// a metafile, say) come so.
+bool IsBanded(const std::vector<TRect>& R) {
+  for (std::size_t I = 0; I < R.size(); ++I) {
+    if (R[I].Left >= R[I].Right || R[I].Top >= R[I].Bottom) return false;
+    if (I == 0) continue;
+    const TRect& P = R[I - 1];
+    const bool SameBand = R[I].Top == P.Top && R[I].Bottom == P.Bottom && R[I].Left > P.Right;
+    if (!SameBand && R[I].Top < P.Bottom) return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -196,12 +207,20 @@ TRegionData TRegionData::Combine(const TRegionData& A, const TRegionData& B, int
   return Out;
 }
 
+// Rectangles already in a region's banded order (a region's own, as a
+// metafile stores them) are taken in one pass.
 TRegionData TRegionData::Union(std::vector<TRect> Rects) {
   Rects.erase(std::remove_if(Rects.begin(), Rects.end(), [](const TRect& R) { return R.IsEmpty(); }), Rects.end());
   TRegionData Out;
   if (Rects.empty()) return Out;
   if (Rects.size() == 1) return TRegionData(Rects.front());
-  std::sort(Rects.begin(), Rects.end(), [](const TRect& A, const TRect& B) { return A.Top < B.Top; });
+  if (IsBanded(Rects)) {
+    Out.FRects = std::move(Rects);
+    Out.Normalize();
+    return Out;
+  }
+  const auto ByTop = [](const TRect& A, const TRect& B) { return A.Top < B.Top; };
+  if (!std::is_sorted(Rects.begin(), Rects.end(), ByTop)) std::sort(Rects.begin(), Rects.end(), ByTop);
   std::vector<Integer> Ys;
   Ys.reserve(Rects.size() * 2);
   for (auto& R : Rects) { Ys.push_back(R.Top); Ys.push_back(R.Bottom); }

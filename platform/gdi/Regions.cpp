@@ -71,24 +71,24 @@ HRGN ExtCreateRegion(const XFORM* Xf, DWORD Size, const RGNDATA* Data) {
   std::uint64_t Need = std::uint64_t(Data->rdh.dwSize) + std::uint64_t(Data->rdh.nCount) * sizeof(RECT);
   if (Need > Size) return nullptr;
   const Byte* Base = reinterpret_cast<const Byte*>(Data) + Data->rdh.dwSize;
-  TRegionData Out;
   bool Identity = !Xf || (Xf->eM11 == 1 && Xf->eM12 == 0 && Xf->eM21 == 0 && Xf->eM22 == 1);
+  // The pieces' rectangles are joined in one sweep at the end.
+  std::vector<TRect> Rects;
   for (DWORD I = 0; I < Data->rdh.nCount; ++I) {
     RECT R;
     std::memcpy(&R, Base + I * sizeof(RECT), sizeof R);
-    TRegionData Piece;
     if (Identity) {
       long long DX = Xf ? Clamp27(double(Xf->eDx)) : 0, DY = Xf ? Clamp27(double(Xf->eDy)) : 0;
-      Piece = TRegionData(Normalized(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY));
+      Rects.push_back(Normalized(R.Left + DX, R.Top + DY, R.Right + DX, R.Bottom + DY));
     } else {
       TPolygon Poly;
       for (auto [X, Y] : {std::pair{R.Left, R.Top}, {R.Right, R.Top}, {R.Right, R.Bottom}, {R.Left, R.Bottom}})
         Poly.push_back({Xf->eM11 * X + Xf->eM21 * Y + Xf->eDx, Xf->eM12 * X + Xf->eM22 * Y + Xf->eDy});
-      Piece = RasterPolygonRegion({Poly}, WINDING, RasterLimit());
+      const TRegionData Piece = RasterPolygonRegion({Poly}, WINDING, RasterLimit());
+      Rects.insert(Rects.end(), Piece.Rects().begin(), Piece.Rects().end());
     }
-    Out = TRegionData::Combine(Out, Piece, RGN_OR);
   }
-  return AddRegion(std::move(Out));
+  return AddRegion(TRegionData::Union(std::move(Rects)));
 }
 
 BOOL SetRectRgn(HRGN H, int L, int T, int R, int B) {

@@ -182,6 +182,50 @@ TEST(PlayEnhMetaFile, BadRecordsAreSkippedAndTheRestPlays) {
   EXPECT_EQ(T.Pixel(5, 5), RGB(0, 0, 0)) << "the rectangle after the bad records still plays";
 }
 
+// Regions of many rectangles (a ring has two a row) come back from their
+// records whole: filled, framed and as the clip.
+TEST(PlayEnhMetaFile, RegionRecordsOfManyRectanglesPlayAsDrawn) {
+  HBRUSH Blue = CreateSolidBrush(RGB(0, 0, 220));
+  HBRUSH Red = CreateSolidBrush(RGB(220, 0, 0));
+  struct TCase {
+    const char* Why;
+    std::function<void(HDC, HRGN)> Draw;
+  };
+  const TCase Cases[] = {
+      {"filled", [&](HDC Dc, HRGN R) { FillRgn(Dc, R, Blue); }},
+      {"framed", [&](HDC Dc, HRGN R) { FrameRgn(Dc, R, Red, 3, 2); }},
+      {"inverted", [&](HDC Dc, HRGN R) { InvertRgn(Dc, R); }},
+      {"the clip",
+       [&](HDC Dc, HRGN R) {
+         SelectClipRgn(Dc, R);
+         const TRect All(0, 0, PageW, PageH);
+         FillRect(Dc, &All, Blue);
+       }},
+  };
+  HRGN Ring = CreateEllipticRgn(10, 5, 230, 165);
+  HRGN Hole = CreateEllipticRgn(40, 30, 200, 140);
+  CombineRgn(Ring, Ring, Hole, RGN_DIFF);
+  ASSERT_GT(GetRegionData(Ring, 0, nullptr), sizeof(RGNDATAHEADER) + 200 * sizeof(RECT));
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TRasterTarget Direct(PageW, PageH), Played(PageW, PageH);
+    C.Draw(Direct.Dc, Ring);
+    const TRect Frame = PageFrame();
+    HDC Rec = CreateEnhMetaFileW(nullptr, nullptr, &Frame, nullptr);
+    C.Draw(Rec, Ring);
+    HENHMETAFILE Mf = CloseEnhMetaFile(Rec);
+    ASSERT_NE(Mf, nullptr);
+    const TRect Target(0, 0, PageW, PageH);
+    EXPECT_TRUE(PlayEnhMetaFile(Played.Dc, Mf, &Target));
+    EXPECT_EQ(DifferentPixels(Direct, Played, 0), 0);
+    DeleteEnhMetaFile(Mf);
+  }
+  DeleteObject(Hole);
+  DeleteObject(Ring);
+  DeleteObject(Blue);
+  DeleteObject(Red);
+}
+
 TEST(PlayEnhMetaFile, ZeroSizedFrameRefusesToScale) {
   TEmfBuilder B;
   B.Add(TEmrRectL{EMR_RECTANGLE, {0, 0, 5, 5}});

@@ -235,6 +235,13 @@ TEST(Regions, UnionOfManyRectanglesEqualsOrringThemOneByOne) {
   std::vector<TRect> Gappy;
   for (int C = 0; C < 6; ++C)
     for (int R = 0; R < 4; ++R) Gappy.push_back(Bounds(C * 25 + R, R * 12, 20, 10));
+  // A region's own rectangles, in its banded order, are taken as they are;
+  // the near misses of that order must still be joined.
+  TRgn Ring(CreateEllipticRgn(0, 0, 90, 60));
+  TRgn Hole(CreateEllipticRgn(20, 15, 70, 45));
+  CombineRgn(Ring, Ring, Hole, RGN_DIFF);
+  const std::vector<TRect> Banded = GdiLookupAs<TRegionObject>(Ring)->Data.Rects();
+  std::vector<TRect> Reversed(Banded.rbegin(), Banded.rend());
   const TCase Cases[] = {
       {"none", {}},
       {"empty ones are nothing", {TRect(5, 5, 5, 9), TRect(1, 1, 0, 0)}},
@@ -243,6 +250,15 @@ TEST(Regions, UnionOfManyRectanglesEqualsOrringThemOneByOne) {
       {"side by side merge", {TRect(0, 0, 10, 10), TRect(10, 0, 20, 10)}},
       {"a touching grid", Grid},
       {"a grid with gaps", Gappy},
+      {"a region's own rectangles", Banded},
+      {"the same from the bottom up", Reversed},
+      {"equal bands one under the other", {TRect(0, 0, 10, 5), TRect(20, 0, 30, 5), TRect(0, 5, 10, 9), TRect(20, 5, 30, 9)}},
+      {"touching in a band", {TRect(0, 0, 10, 5), TRect(10, 0, 20, 5), TRect(30, 0, 40, 5)}},
+      {"overlapping in a band", {TRect(0, 0, 10, 5), TRect(5, 0, 20, 5)}},
+      {"a band out of order from the left", {TRect(30, 0, 40, 5), TRect(0, 0, 10, 5)}},
+      {"one top, two bottoms", {TRect(0, 0, 10, 5), TRect(20, 0, 30, 8)}},
+      {"bands overlapping", {TRect(0, 0, 10, 6), TRect(0, 5, 10, 9)}},
+      {"a gap between bands", {TRect(0, 0, 10, 4), TRect(0, 6, 10, 9)}},
   };
   for (const TCase& K : Cases) {
     SCOPED_TRACE(K.Why);
@@ -253,4 +269,48 @@ TEST(Regions, UnionOfManyRectanglesEqualsOrringThemOneByOne) {
     EXPECT_EQ(Got.Bounds(), Want.Bounds());
   }
   EXPECT_EQ(TRegionData::Union(Grid).Rects().size(), 1u);
+}
+
+// Every mode against the pixels of its two regions, over shapes whose
+// edges meet, cross and nest, band by band and within bands.
+TEST(Regions, CombineGivesEachPixelItsModesAnswer) {
+  TPoint Comb[] = {{0, 0}, {8, 25}, {16, 0}, {24, 25}, {32, 0}, {40, 25}, {0, 12}};  // many spans a row
+  HRGN Holed = CreateRectRgn(2, 2, 36, 26);
+  TRgn Hole(CreateRectRgn(12, 8, 24, 16));
+  CombineRgn(Holed, Holed, Hole, RGN_DIFF);
+  const std::vector<HRGN> All = {
+      CreateRectRgn(0, 0, 20, 20),
+      CreateRectRgn(20, 0, 40, 20),   // meets the first on its right
+      CreateRectRgn(10, 20, 30, 30),  // meets both below
+      CreateEllipticRgn(5, 3, 38, 28),
+      CreatePolygonRgn(Comb, 7, ALTERNATE),
+      Holed,
+      Empty(),
+  };
+  const struct {
+    int Mode;
+    bool (*Want)(bool, bool);
+  } Modes[] = {
+      {RGN_AND, [](bool A, bool B) { return A && B; }},
+      {RGN_OR, [](bool A, bool B) { return A || B; }},
+      {RGN_XOR, [](bool A, bool B) { return A != B; }},
+      {RGN_DIFF, [](bool A, bool B) { return A && !B; }},
+  };
+  for (std::size_t IA = 0; IA < All.size(); ++IA)
+    for (std::size_t IB = 0; IB < All.size(); ++IB)
+      for (const auto& M : Modes) {
+        SCOPED_TRACE(testing::Message() << "shapes " << IA << ", " << IB << ", mode " << M.Mode);
+        TRgn Out(Empty());
+        CombineRgn(Out, All[IA], All[IB], M.Mode);
+        int Wrong = 0;
+        for (int Y = -1; Y < 32; ++Y)
+          for (int X = -1; X < 42; ++X)
+            Wrong += bool(PtInRegion(Out, X, Y)) != M.Want(PtInRegion(All[IA], X, Y), PtInRegion(All[IB], X, Y));
+        EXPECT_EQ(Wrong, 0);
+        // The result is in the banded form: rebuilt from its own
+        // rectangles it is the same region.
+        const TRegionData& D = GdiLookupAs<TRegionObject>(Out)->Data;
+        EXPECT_EQ(TRegionData::Union(D.Rects()), D);
+      }
+  for (HRGN R : All) DeleteObject(R);
 }
