@@ -108,28 +108,28 @@ TRegionData TRegionData::TBuilder::Finish() {
 }
 
 void TRegionData::Normalize() {
-  // Merge vertically adjacent bands with equal spans.
-  std::vector<TRect> Out;
-  std::size_t PrevStart = 0, PrevEnd = 0;  // previous band in Out
-  std::size_t I = 0;
+  // Merge vertically adjacent bands with equal spans, in place: the bands
+  // kept are moved down over the ones merged away.
+  std::size_t PrevStart = 0, PrevEnd = 0;  // previous band kept
+  std::size_t I = 0, Kept = 0;
   while (I < FRects.size()) {
     std::size_t J = I;
     while (J < FRects.size() && FRects[J].Top == FRects[I].Top) ++J;
-    bool Merge = PrevEnd > PrevStart && Out[PrevStart].Bottom == FRects[I].Top &&
-                 PrevEnd - PrevStart == J - I;
+    bool Merge = PrevEnd > PrevStart && FRects[PrevStart].Bottom == FRects[I].Top && PrevEnd - PrevStart == J - I;
     for (std::size_t K = 0; Merge && K < J - I; ++K)
-      Merge = Out[PrevStart + K].Left == FRects[I + K].Left &&
-              Out[PrevStart + K].Right == FRects[I + K].Right;
+      Merge = FRects[PrevStart + K].Left == FRects[I + K].Left && FRects[PrevStart + K].Right == FRects[I + K].Right;
     if (Merge) {
-      for (std::size_t K = PrevStart; K < PrevEnd; ++K) Out[K].Bottom = FRects[I].Bottom;
+      for (std::size_t K = PrevStart; K < PrevEnd; ++K) FRects[K].Bottom = FRects[I].Bottom;
     } else {
-      PrevStart = Out.size();
-      Out.insert(Out.end(), FRects.begin() + I, FRects.begin() + J);
-      PrevEnd = Out.size();
+      PrevStart = Kept;
+      const auto At = [this](std::size_t K) { return FRects.begin() + std::ptrdiff_t(K); };
+      if (Kept != I) std::copy(At(I), At(J), At(Kept));
+      Kept += J - I;
+      PrevEnd = Kept;
     }
     I = J;
   }
-  FRects.swap(Out);
+  FRects.resize(Kept);
   if (FRects.empty()) {
     FBounds = TRect();
     return;
