@@ -907,7 +907,7 @@ void TRtfImporter::Execute() {
             P.SkipParameter();
           } else if (W == "\\uc" && IsDigit(P.CurrentChar())) {
             FStyles->SetUnicodeSkip(P.ReadDigits());
-          } else {
+          } else if (!ReadPageWord(W)) {
             // A nested table's cell ends like any other cell.
             if (W == "\\nestcell") AddRun("\t");
             P.SkipParameter();
@@ -1269,8 +1269,11 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwSoftline:
     case rwPage:
     case rwColumn: BreakLine(); break;
-    case rwPar:
     case rwSect:
+      FFirstSectionEnded = true;
+      EndParagraph();
+      break;
+    case rwPar:
     case rwRow: EndParagraph(); break;
     case rwRtlpar: FRightToLeft = true; break;
     case rwLtrpar:
@@ -1332,6 +1335,61 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwV: St.SetHidden(P.CurrentChar() != '0'); break;
     default: break;  // words kept only so that their parameters are dropped
   }
+}
+
+namespace {
+
+// The words of the page's geometry: the document's, and a section's own
+// that stand in for them.
+struct TPageWord {
+  std::string_view Word;
+  bool Section;
+  std::optional<Integer> TRtfPageGeometry::*Value;  // none: the page is turned
+};
+const TPageWord PageWords[] = {
+    {"\\paperw", false, &TRtfPageGeometry::PaperWidth},    {"\\paperh", false, &TRtfPageGeometry::PaperHeight},
+    {"\\margl", false, &TRtfPageGeometry::MarginLeft},     {"\\margr", false, &TRtfPageGeometry::MarginRight},
+    {"\\margt", false, &TRtfPageGeometry::MarginTop},      {"\\margb", false, &TRtfPageGeometry::MarginBottom},
+    {"\\landscape", false, nullptr},                       {"\\pgwsxn", true, &TRtfPageGeometry::PaperWidth},
+    {"\\pghsxn", true, &TRtfPageGeometry::PaperHeight},    {"\\marglsxn", true, &TRtfPageGeometry::MarginLeft},
+    {"\\margrsxn", true, &TRtfPageGeometry::MarginRight},  {"\\margtsxn", true, &TRtfPageGeometry::MarginTop},
+    {"\\margbsxn", true, &TRtfPageGeometry::MarginBottom}, {"\\lndscpsxn", true, nullptr}};
+
+}  // namespace
+
+bool TRtfImporter::ReadPageWord(std::string_view W) {
+  // Every one starts "\p", "\m" or "\l": most words are passed over at once.
+  if (W.size() < 2 || (W[1] != 'p' && W[1] != 'm' && W[1] != 'l')) return false;
+  const auto It = std::find_if(std::begin(PageWords), std::end(PageWords),
+                               [W](const TPageWord& E) { return E.Word == W; });
+  if (It == std::end(PageWords)) return false;
+  TDCRtfParser& P = *FParser;
+  // A later section's page is its own, not the document's.
+  const bool Kept = !It->Section || !FFirstSectionEnded;
+  TRtfPageGeometry& Page = It->Section ? FFirstSectionPage : FDocumentPage;
+  if (!It->Value) {
+    if (Kept) Page.Landscape = true;
+    P.SkipParameter();
+    return true;
+  }
+  const bool Negative = P.CurrentChar() == '-' && IsDigit(P.NextChar());
+  if (Negative) P.StepChar();
+  if (!IsDigit(P.CurrentChar())) return true;
+  const Integer Twips = P.ReadDigits();
+  // A length no page has is left to the reader's default.
+  if (Kept && !Negative && TRtfPageGeometry::Plausible(Twips)) Page.*(It->Value) = Twips;
+  return true;
+}
+
+TRtfPageGeometry TRtfImporter::PageGeometry() const {
+  TRtfPageGeometry Page = FDocumentPage;
+  const TRtfPageGeometry& Section = FFirstSectionPage;
+  for (std::optional<Integer> TRtfPageGeometry::*Value :
+       {&TRtfPageGeometry::PaperWidth, &TRtfPageGeometry::PaperHeight, &TRtfPageGeometry::MarginLeft,
+        &TRtfPageGeometry::MarginRight, &TRtfPageGeometry::MarginTop, &TRtfPageGeometry::MarginBottom})
+    if (Section.*Value) Page.*Value = Section.*Value;
+  Page.Landscape = Page.Landscape || Section.Landscape;
+  return Page;
 }
 
 void TRtfImporter::AddHexChars() {
@@ -1488,12 +1546,11 @@ bool TDCRtfImporter::CanImport(TStream* Stream) {
   return Result;
 }
 
-void TDCRtfImporter::Import(const AnsiString& Text) {
-  TRtfImporter Imp(Text, this);
-  Imp.Execute();
-}
+void TDCRtfImporter::Import(const AnsiString& Text) { ImportPassing(Text, {}); }
 
 void TDCRtfImporter::ImportPassing(std::string_view Text, TTextPassed Passed) {
+  FPageGeometry = {};
   TRtfImporter Imp(Text, this, std::move(Passed));
   Imp.Execute();
+  FPageGeometry = Imp.PageGeometry();
 }

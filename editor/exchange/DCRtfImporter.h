@@ -22,6 +22,7 @@
 #include <vector>
 #include "editor/exchange/DCImporter.h"
 #include "editor/exchange/DCParser.h"
+#include "editor/exchange/PageGeometry.h"
 #include "platform/rtl/NumberedNames.h"
 
 // Token codes of TDCRtfParser.
@@ -340,6 +341,9 @@ public:
 
   void Execute();
   TInternalImporter& Styles() { return *FStyles; }
+  // The page the document is laid out on: the document's paper and
+  // margins, each that its first section gives in its place.
+  TRtfPageGeometry PageGeometry() const;
 
 private:
   void AddRun(const AnsiString& Text);
@@ -378,7 +382,14 @@ private:
   // low one).
   void AddWideChar(WCHAR W);
   void SkipUnicodeFallback(Integer Count);
+  // A control word of the page's geometry (W, with its backslash) and its
+  // parameter; false for any other word, which is left unread.
+  bool ReadPageWord(std::string_view W);
   WCHAR FHighSurrogate = 0;
+  // The document's page, and what its first section says of its own; the
+  // first \sect ends that section.
+  TRtfPageGeometry FDocumentPage, FFirstSectionPage;
+  bool FFirstSectionEnded = false;
   std::unique_ptr<TInternalImporter> FStyles;
   // Set by an action that read further tokens: the token code that counts
   // as the previous one for the next text.
@@ -449,4 +460,10 @@ public:
   // As Import, for a text that Passed may give back as the reading passes
   // it (see TRtfImporter); a NUL byte follows its last one.
   void ImportPassing(std::string_view Text, TTextPassed Passed);
+  // The page geometry of the document imported last (see
+  // TRtfImporter::PageGeometry); none before an import.
+  const TRtfPageGeometry& PageGeometry() const { return FPageGeometry; }
+
+private:
+  TRtfPageGeometry FPageGeometry;
 };
