@@ -382,9 +382,10 @@ private:
   // low one).
   void AddWideChar(WCHAR W);
   void SkipUnicodeFallback(Integer Count);
-  // A control word of the page's geometry (W, with its backslash) and its
-  // parameter; false for any other word, which is left unread.
-  bool ReadPageWord(std::string_view W);
+  // A control word of the page's geometry, of the first section's own page
+  // (Section) or the document's, that sets Value (nil: the page is
+  // turned), with its parameter.
+  void ReadPageWord(bool Section, std::optional<Integer> TRtfPageGeometry::*Value);
   WCHAR FHighSurrogate = 0;
   // The document's page, and what its first section says of its own; the
   // first \sect ends that section.
