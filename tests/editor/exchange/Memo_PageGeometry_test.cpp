@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 
 #include "editor/controls/DCMemo.h"
@@ -77,6 +78,8 @@ const TPageCase PageCases[] = {
     {"InsideHeaderNotRead", "{\\header \\paperw15840 x}\\margl1440", "\\margl1440"},
     {"None", "", ""},
 };
+
+void PrintTo(const TPageCase& C, std::ostream* Os) { *Os << C.Name; }
 
 class TMemoPageGeometry : public ::testing::TestWithParam<TPageCase> {};
 
