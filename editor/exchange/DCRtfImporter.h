@@ -4,7 +4,8 @@
 // character-format record per open group and hands each piece of text to
 // the importer's OnAddText as a run with a font and a background colour.
 // Paragraph formatting, lists, pictures and objects are not imported;
-// tables come in as TAB-separated text. A field shows its result, or, when
+// tables come in as TAB-separated text. The document's page (paper size,
+// margins, turn) is kept beside the text (PageGeometry). A field shows its result, or, when
 // it has none or an empty one, a MACROBUTTON's display text or a SYMBOL's
 // character; a shape's text box (and an older drawing object's) comes in
 // after the paragraph that anchors the shape.
