@@ -362,6 +362,7 @@ void TCustomDCMemo::SetText(const AnsiString& Value) {
   S->GetLines()->SetText(Value);
   // New text is no longer the file's.
   S->TextFormat = TPlainTextFormat();
+  S->PageGeometry = {};
   S->SetCaret(0, 0);
 }
 
@@ -416,6 +417,7 @@ void TCustomDCMemo::LoadFromFile(const AnsiString& FileName) {
   TCustomMemoSource* S = GetSource();
   S->OpenFile(FileName);
   S->SetFileName(FileName);
+  S->PageGeometry = {};
   // Its bytes stay as they are (a marked file's in the ANSI code page):
   // saved, they go back with the file's breaks, and a mark's encoding.
   TFileStream Stream(FileName, fmOpenRead | fmShareDenyNone);
@@ -448,8 +450,11 @@ void TCustomDCMemo::ImportFromStream(TStream* Stream) {
     if (auto* P = dynamic_cast<TAttributeParser*>(S->GetSyntaxParser())) P->ClearStyles();
     // A document that is no RTF goes back to its file as the text it came as.
     S->TextFormat = TPlainTextFormat();
+    S->PageGeometry = {};
     if (Stream && !TDCRtfImporter().CanImport(Stream)) S->TextFormat = ScanPlainText(Stream);
-    ImportRtf(Stream);
+    // Text imported at the caret (a paste) takes the page of the document
+    // it goes into; a whole document brings its own.
+    ImportWith(Stream, TDCRtfImporter::StaticClass(), &S->PageGeometry);
     S->SetCaret(0, 0);
     S->ClearUndo();
     S->ClearRedo();
@@ -509,7 +514,7 @@ void TCustomDCMemo::RunImport(const std::function<void()>& Feed) {
   if (FUseMonoFont) FontChanged(nullptr);
 }
 
-void TCustomDCMemo::ImportWith(TStream* Stream, TClass AImporterClass) {
+void TCustomDCMemo::ImportWith(TStream* Stream, TClass AImporterClass, TRtfPageGeometry* PageGeometry) {
   if (!Stream || Stream->GetSize() == 0) return;
   TCustomMemoSource* S = GetSource();
   std::unique_ptr<TDCImporter> Importer = CreateImporter(AImporterClass);
@@ -538,6 +543,7 @@ void TCustomDCMemo::ImportWith(TStream* Stream, TClass AImporterClass) {
       if (Rtf) Rtf->ImportPassing(View, [&Bytes](size_t Position) { Bytes.Release(Position); });
       else Importer->Import(Text);
     });
+    if (Rtf && PageGeometry) *PageGeometry = Rtf->PageGeometry();
     // The document said which of its paragraphs run right to left: the
     // others run left to right, whatever letter they begin with.
     for (Integer L = FirstLine; L <= S->GetCaretLine(); ++L)

@@ -210,8 +210,9 @@ public:
   // Inserts at the caret through the RTF importer (plain lines otherwise).
   void ImportRtf(TStream* Stream);
   // Inserts at the caret through an importer of AImporterClass when it
-  // accepts the content, else as plain lines.
-  void ImportWith(TStream* Stream, TClass AImporterClass);
+  // accepts the content, else as plain lines. PageGeometry, when given,
+  // gets the page an RTF document states.
+  void ImportWith(TStream* Stream, TClass AImporterClass, TRtfPageGeometry* PageGeometry = nullptr);
 
   void ExportToHtmlFile(const AnsiString& FileName) { ExportToHtml(FileName, false); }
   void ExportToHtml(const AnsiString& FileName, bool SelectionOnly);

@@ -175,6 +175,8 @@ void TCustomDCMemo::WriteToExporter(TDCExporter* Exporter, bool SelectionOnly, T
   W.SelectionOnly = SelectionOnly;
   W.LooksWritten = Looks;
   W.KeepsTabs = Exporter->KeepsTabs();
+  // A selection is a piece of text, not a document with a page.
+  if (!SelectionOnly) Exporter->SetPageGeometry(S->PageGeometry);
   Exporter->StartDocument(!S->GetObjectName().empty() ? S->GetObjectName() : S->GetName());
   Exporter->StartPageColor(GetColor());
   const bool Styled = ParserStylesInUse() || GetHighlightUrls();

@@ -15,6 +15,7 @@
 #pragma once
 #include <memory>
 #include "editor/exchange/IDCExporter.h"
+#include "editor/exchange/PageGeometry.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/Object.h"
 #include "platform/rtl/Types.h"
@@ -129,11 +130,16 @@ public:
   void SetParaSpaceBefore(Integer Value) { FParaSpaceBefore = Value; }
   Integer GetParaSpaceAfter() const { return FParaSpaceAfter; }
   void SetParaSpaceAfter(Integer Value) { FParaSpaceAfter = Value; }
+  // The document's page, set before StartDocument; only the RTF writer
+  // reads it.
+  const TRtfPageGeometry& GetPageGeometry() const { return FPageGeometry; }
+  void SetPageGeometry(const TRtfPageGeometry& Value) { FPageGeometry = Value; }
 
 private:
   TStream* FStream;
   Integer FParaSpaceBefore = 0;
   Integer FParaSpaceAfter = 0;
+  TRtfPageGeometry FPageGeometry;
 };
 
 // A class reference to an exporter: its virtual constructor, which takes

@@ -691,10 +691,27 @@ void TDCRTFExporter::NewParagraph(bool RightToLeft) {
   ParagraphDirection(RightToLeft);
 }
 
+AnsiString RtfPageGeometry(const TRtfPageGeometry& Page) {
+  AnsiString Words;
+  const auto Add = [&Words](const char* Word, const std::optional<Integer>& Twips) {
+    if (Twips) Words += AnsiString("\\") + Word + std::to_string(*Twips);
+  };
+  Add("paperw", Page.PaperWidth);
+  Add("paperh", Page.PaperHeight);
+  Add("margl", Page.MarginLeft);
+  Add("margr", Page.MarginRight);
+  Add("margt", Page.MarginTop);
+  Add("margb", Page.MarginBottom);
+  if (Page.Landscape) Words += "\\landscape";
+  return Words;
+}
+
 void TDCRTFExporter::StartDocument(const AnsiString& /*Title*/) {
   // The code page says how other readers take bytes of fonts without a
   // charset of their own.
   WriterList().OpenGroup("rtf1\\ansi\\ansicpg" + std::to_string(GetACP()));
+  // After the tables, where a document's formatting goes.
+  if (GetPageGeometry().Given()) WriterList().AddText(RtfPageGeometry(GetPageGeometry()) + CRLF);
   AnsiString Plain = "plain";
   if (GetParaSpaceBefore() > 0) Plain += "\\sb" + std::to_string(GetParaSpaceBefore());
   if (GetParaSpaceAfter() > 0) Plain += "\\sa" + std::to_string(GetParaSpaceAfter());

@@ -262,6 +262,9 @@ private:
   std::unique_ptr<TRTFWriterList> FWriterList;
 };
 
+// The control words of a document's page: its paper size, margins and
+// turn as far as they are given; "" when none is.
+AnsiString RtfPageGeometry(const TRtfPageGeometry& Page);
 // Cell boundaries: the running width sum × 56.7 / 2, halves to even.
 Integer WidthToTwips(Integer Width);
 // Text in CodePage as RTF any reader takes in that code page: bytes above

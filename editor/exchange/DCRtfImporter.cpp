@@ -69,6 +69,35 @@ bool RunCharsetOf(UINT CodePage, Byte& Charset) {
          Charset != UTF8_CHARSET;
 }
 
+// The words of the page's geometry: the document's, and a section's own
+// that stand in for them.
+struct TPageWord {
+  std::string_view Word;
+  bool Section;
+  std::optional<Integer> TRtfPageGeometry::*Value;  // none: the page is turned
+};
+const TPageWord PageWords[] = {
+    {"\\paperw", false, &TRtfPageGeometry::PaperWidth},    {"\\paperh", false, &TRtfPageGeometry::PaperHeight},
+    {"\\margl", false, &TRtfPageGeometry::MarginLeft},     {"\\margr", false, &TRtfPageGeometry::MarginRight},
+    {"\\margt", false, &TRtfPageGeometry::MarginTop},      {"\\margb", false, &TRtfPageGeometry::MarginBottom},
+    {"\\landscape", false, nullptr},                       {"\\pgwsxn", true, &TRtfPageGeometry::PaperWidth},
+    {"\\pghsxn", true, &TRtfPageGeometry::PaperHeight},    {"\\marglsxn", true, &TRtfPageGeometry::MarginLeft},
+    {"\\margrsxn", true, &TRtfPageGeometry::MarginRight},  {"\\margtsxn", true, &TRtfPageGeometry::MarginTop},
+    {"\\margbsxn", true, &TRtfPageGeometry::MarginBottom}, {"\\lndscpsxn", true, nullptr}};
+
+// The page word W is, if any. A Word document's every run and paragraph
+// has unlisted words: the lengths these have after each first letter tell
+// nearly all of them from these at once.
+inline const TPageWord* PageWordOf(std::string_view W) {
+  const size_t N = W.size();
+  const bool Candidate = N > 2 && ((W[1] == 'p' && N == 7 && (W[2] == 'a' || W[2] == 'g')) ||
+                                   (W[1] == 'm' && (N == 6 || N == 9) && W[2] == 'a') || (W[1] == 'l' && N == 10));
+  if (!Candidate) return nullptr;
+  for (const TPageWord& E : PageWords)
+    if (E.Word == W) return &E;
+  return nullptr;
+}
+
 }  // namespace
 
 const char* RtfWordText(Integer Code) { return Code >= 0 && Code < rwCount ? RtfWords[Code] : ""; }
@@ -907,6 +936,8 @@ void TRtfImporter::Execute() {
             P.SkipParameter();
           } else if (W == "\\uc" && IsDigit(P.CurrentChar())) {
             FStyles->SetUnicodeSkip(P.ReadDigits());
+          } else if (const TPageWord* Page = PageWordOf(W)) {
+            ReadPageWord(Page->Section, Page->Value);
           } else {
             // A nested table's cell ends like any other cell.
             if (W == "\\nestcell") AddRun("\t");
@@ -1269,8 +1300,11 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwSoftline:
     case rwPage:
     case rwColumn: BreakLine(); break;
-    case rwPar:
     case rwSect:
+      FFirstSectionEnded = true;
+      EndParagraph();
+      break;
+    case rwPar:
     case rwRow: EndParagraph(); break;
     case rwRtlpar: FRightToLeft = true; break;
     case rwLtrpar:
@@ -1332,6 +1366,35 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwV: St.SetHidden(P.CurrentChar() != '0'); break;
     default: break;  // words kept only so that their parameters are dropped
   }
+}
+
+void TRtfImporter::ReadPageWord(bool Section, std::optional<Integer> TRtfPageGeometry::*Value) {
+  TDCRtfParser& P = *FParser;
+  // A later section's page is its own, not the document's.
+  const bool Kept = !Section || !FFirstSectionEnded;
+  TRtfPageGeometry& Page = Section ? FFirstSectionPage : FDocumentPage;
+  if (!Value) {
+    if (Kept) Page.Landscape = true;
+    P.SkipParameter();
+    return;
+  }
+  const bool Negative = P.CurrentChar() == '-' && IsDigit(P.NextChar());
+  if (Negative) P.StepChar();
+  if (!IsDigit(P.CurrentChar())) return;
+  const Integer Twips = P.ReadDigits();
+  // A length no page has is left to the reader's default.
+  if (Kept && !Negative && TRtfPageGeometry::Plausible(Twips)) Page.*Value = Twips;
+}
+
+TRtfPageGeometry TRtfImporter::PageGeometry() const {
+  TRtfPageGeometry Page = FDocumentPage;
+  const TRtfPageGeometry& Section = FFirstSectionPage;
+  for (std::optional<Integer> TRtfPageGeometry::*Value :
+       {&TRtfPageGeometry::PaperWidth, &TRtfPageGeometry::PaperHeight, &TRtfPageGeometry::MarginLeft,
+        &TRtfPageGeometry::MarginRight, &TRtfPageGeometry::MarginTop, &TRtfPageGeometry::MarginBottom})
+    if (Section.*Value) Page.*Value = Section.*Value;
+  Page.Landscape = Page.Landscape || Section.Landscape;
+  return Page;
 }
 
 void TRtfImporter::AddHexChars() {
@@ -1488,12 +1551,11 @@ bool TDCRtfImporter::CanImport(TStream* Stream) {
   return Result;
 }
 
-void TDCRtfImporter::Import(const AnsiString& Text) {
-  TRtfImporter Imp(Text, this);
-  Imp.Execute();
-}
+void TDCRtfImporter::Import(const AnsiString& Text) { ImportPassing(Text, {}); }
 
 void TDCRtfImporter::ImportPassing(std::string_view Text, TTextPassed Passed) {
+  FPageGeometry = {};
   TRtfImporter Imp(Text, this, std::move(Passed));
   Imp.Execute();
+  FPageGeometry = Imp.PageGeometry();
 }

@@ -4,7 +4,8 @@
 // character-format record per open group and hands each piece of text to
 // the importer's OnAddText as a run with a font and a background colour.
 // Paragraph formatting, lists, pictures and objects are not imported;
-// tables come in as TAB-separated text. A field shows its result, or, when
+// tables come in as TAB-separated text. The document's page (paper size,
+// margins, turn) is kept beside the text (PageGeometry). A field shows its result, or, when
 // it has none or an empty one, a MACROBUTTON's display text or a SYMBOL's
 // character; a shape's text box (and an older drawing object's) comes in
 // after the paragraph that anchors the shape.
@@ -22,6 +23,7 @@
 #include <vector>
 #include "editor/exchange/DCImporter.h"
 #include "editor/exchange/DCParser.h"
+#include "editor/exchange/PageGeometry.h"
 #include "platform/rtl/NumberedNames.h"
 
 // Token codes of TDCRtfParser.
@@ -340,6 +342,9 @@ public:
 
   void Execute();
   TInternalImporter& Styles() { return *FStyles; }
+  // The page the document is laid out on: the document's paper and
+  // margins, each that its first section gives in its place.
+  TRtfPageGeometry PageGeometry() const;
 
 private:
   void AddRun(const AnsiString& Text);
@@ -378,7 +383,15 @@ private:
   // low one).
   void AddWideChar(WCHAR W);
   void SkipUnicodeFallback(Integer Count);
+  // A control word of the page's geometry, of the first section's own page
+  // (Section) or the document's, that sets Value (nil: the page is
+  // turned), with its parameter.
+  void ReadPageWord(bool Section, std::optional<Integer> TRtfPageGeometry::*Value);
   WCHAR FHighSurrogate = 0;
+  // The document's page, and what its first section says of its own; the
+  // first \sect ends that section.
+  TRtfPageGeometry FDocumentPage, FFirstSectionPage;
+  bool FFirstSectionEnded = false;
   std::unique_ptr<TInternalImporter> FStyles;
   // Set by an action that read further tokens: the token code that counts
   // as the previous one for the next text.
@@ -449,4 +462,10 @@ public:
   // As Import, for a text that Passed may give back as the reading passes
   // it (see TRtfImporter); a NUL byte follows its last one.
   void ImportPassing(std::string_view Text, TTextPassed Passed);
+  // The page geometry of the document imported last (see
+  // TRtfImporter::PageGeometry); none before an import.
+  const TRtfPageGeometry& PageGeometry() const { return FPageGeometry; }
+
+private:
+  TRtfPageGeometry FPageGeometry;
 };

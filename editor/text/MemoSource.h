@@ -34,6 +34,7 @@
 #include <vector>
 #include "editor/base/LineSearch.h"
 #include "editor/base/Notifiers.h"
+#include "editor/exchange/PageGeometry.h"
 #include "editor/exchange/PlainText.h"
 #include "editor/text/LineGapBuffer.h"
 #include "editor/text/MemoPositions.h"
@@ -829,6 +830,9 @@ public:
   // break and final break); the editor control sets it when it loads or
   // imports a file and writes by it.
   TPlainTextFormat TextFormat;
+  // The page a document imported from RTF is laid out on, written again
+  // with it as RTF; none for typed text or a plain-text file.
+  TRtfPageGeometry PageGeometry;
   virtual void GetBackupName(const AnsiString& FileName, AnsiString& BackFileName);
 
   // --- Hidden lines (collapsible regions; Regions.cpp) ------------------------------

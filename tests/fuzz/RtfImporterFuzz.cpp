@@ -6,6 +6,7 @@
 // aborts.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "editor/controls/DCMemo.h"
@@ -58,6 +59,11 @@ extern "C" int RtfImporterFuzzOne(const std::uint8_t* Data, std::size_t Size) {
   TDCRtfImporter Imp;
   Imp.OnAddText = TImportTextEvent(&Checker, &TRunChecker::OnRun);
   Imp.Import(In);
+  // Only lengths a page can have are kept.
+  const TRtfPageGeometry& Page = Imp.PageGeometry();
+  for (const std::optional<Integer>& V :
+       {Page.PaperWidth, Page.PaperHeight, Page.MarginLeft, Page.MarginRight, Page.MarginTop, Page.MarginBottom})
+    Check(!V || TRtfPageGeometry::Plausible(*V));
   CheckEditorImport(In);
   return 0;
 }

@@ -54,6 +54,9 @@ const char* const Tricky[] = {
     "{\\rtf1{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}{\\shptxt a}}}}}}{\\shprslt}}}",
     "{\\rtf1{\\shp{\\*\\shpinst{\\shptxt{\\shp{\\*\\shpinst{\\shptxt}}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext x\\par}}}}}}}}",
     "{\\rtf1{\\field{\\*\\fldinst SYMBOL 0x10FFFF \\\\u \\\\f \"}}{\\field{\\*\\fldinst SYMBOL 0x \\\\s}{\\fldrslt}}}",
+    // Page words without, past and below their range, and cut short.
+    "{\\rtf1\\paperw\\paperh-\\margl99999999999\\margr-2147483648\\margt31681\\margb0\\landscape5 a",
+    "{\\rtf1\\sectd\\pgwsxn\\pghsxn-0\\marglsxn2147483647\\lndscpsxn\\sect\\margrsxn-",
 };
 
 template <size_t N>
