@@ -11,7 +11,9 @@
 # BASELINE=PATH names another build's convert-harness (the one before a
 # change): it runs in the same loop, interleaved, so a before and after
 # come from one run. ROAD=--main-window measures the program's own road
-# instead of the rich edit one (--input-rtf).
+# instead of the rich edit one (--input-rtf). CALLGRIND=1 counts the
+# instructions of each run under valgrind instead of timing it: the same
+# on a busy machine, so one run (RUNS=1) gives the figure.
 set -uo pipefail
 BUILD=${1:-build-optimized}
 RUNS=${2:-21}
@@ -26,9 +28,15 @@ printf '%s' '{\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}}\f0\fs24 A line of pl
 printf '%s' '{\rtf1\ansi\deff0{\fonttbl{\f0\fswiss Arial;}{\f1\fnil\fcharset2 Symbol;}{\f2\fnil\fcharset2 Wingdings;}}' \
   '\f0\fs24 {\f1\'"'"'B7} A line of plain text {\f2\'"'"'FC}.\par}' >"$WORK/symbol.rtf"
 
-# One run; prints its milliseconds.
+# One run; prints its milliseconds (or instructions).
 run() {
   local h=$1 doc=$2 s e
+  if [ -n "${CALLGRIND:-}" ]; then
+    timeout 600 valgrind --tool=callgrind --callgrind-out-file=/dev/null "$h" "$ROAD" "$WORK/$doc.rtf" pdf \
+      "$WORK/out.pdf" 2>&1 >/dev/null | sed -n 's/.*refs: *//p' | tr -d ,
+    rm -f "$WORK/out.pdf"
+    return
+  fi
   s=$EPOCHREALTIME
   timeout 120 "$h" "$ROAD" "$WORK/$doc.rtf" pdf "$WORK/out.pdf" >/dev/null 2>&1
   e=$EPOCHREALTIME
@@ -46,9 +54,11 @@ for ((r = 0; r < RUNS; r++)); do
     for doc in plain symbol; do run "$h" "$doc" >>"$WORK/$b-$doc.ms"; done
   done
 done
-printf '%-6s %10s %10s %10s\n' build plain_ms symbol_ms symbol_cost
+unit=ms
+[ -n "${CALLGRIND:-}" ] && unit=Ir
+printf '%-6s %12s %12s %12s\n' build "plain_$unit" "symbol_$unit" symbol_cost
 for b in "${builds[@]}"; do
   p=$(median <"$WORK/$b-plain.ms")
   s=$(median <"$WORK/$b-symbol.ms")
-  printf '%-6s %10s %10s %10.2f\n' "$b" "$p" "$s" "$(awk -v p="$p" -v s="$s" 'BEGIN { print s - p }')"
+  printf '%-6s %12s %12s %12s\n' "$b" "$p" "$s" "$(awk -v p="$p" -v s="$s" 'BEGIN { printf "%.2f", s - p }')"
 done
