@@ -54,11 +54,11 @@ for ((r = 0; r < RUNS; r++)); do
     for doc in plain symbol; do run "$h" "$doc" >>"$WORK/$b-$doc.ms"; done
   done
 done
-unit=ms
-[ -n "${CALLGRIND:-}" ] && unit=Ir
+unit=ms fmt=%.2f
+[ -n "${CALLGRIND:-}" ] && unit=Ir fmt=%d
 printf '%-6s %12s %12s %12s\n' build "plain_$unit" "symbol_$unit" symbol_cost
 for b in "${builds[@]}"; do
   p=$(median <"$WORK/$b-plain.ms")
   s=$(median <"$WORK/$b-symbol.ms")
-  printf '%-6s %12s %12s %12s\n' "$b" "$p" "$s" "$(awk -v p="$p" -v s="$s" 'BEGIN { printf "%.2f", s - p }')"
+  printf '%-6s %12s %12s %12s\n' "$b" "$p" "$s" "$(awk -v p="$p" -v s="$s" -v f="$fmt" 'BEGIN { printf f, s - p }')"
 done
