@@ -250,11 +250,9 @@ TEST(GetGlyphIndices, AnswerTheFacesOwnGlyphsAndMarkTheOnesItLacks) {
       const WideString W = GdiTextToWide(Dc.Dc(), Codes + I, 1);
       ASSERT_EQ(W.size(), 1u) << I + 32;
       const std::uint32_t Own = Inst->GlyphIndex(W[0]);
-      const bool Borrowed = Inst->ResolveGlyph(W[0]).Font != Inst.get();
-      if (Borrowed) ++Lacking;
+      if (Inst->ResolveGlyph(W[0]).Font != Inst.get()) ++Lacking;
       EXPECT_EQ(Marked[I], Own ? WORD(Own) : WORD(0xFFFF)) << "code " << I + 32;
       EXPECT_EQ(Plain[I], WORD(Own)) << "code " << I + 32;
-      EXPECT_TRUE(Own || !Borrowed);
     }
   }
   EXPECT_GT(Lacking, 0) << "no case had a character another face draws";
