@@ -592,10 +592,10 @@ void TgtCustomPDFEngine::EncodeTextItem(TgtTextItem* Item) {
   if (!Text.empty() && !Composite) {
     const AnsiString Bytes = WideToAnsi(Text, 1252);
     double Spacing = 0;
+    // Every code written gets its width in the font's /Widths here, on whatever road it goes out.
+    double PdfWidth = 0;
+    for (unsigned char C : Bytes) PdfWidth += PF->CharWidth(C);
     if (!Item->FromMetafile) {
-      double PdfWidth = 0;
-      for (unsigned char C : Bytes)
-        if (C > 31) PdfWidth += PF->Info().Widths[C - 32];
       PdfWidth = PdfWidth * Size / 1000.0;
       Spacing = PixelsToPoints(Ext.cx) - PdfWidth;
       if (!Bytes.empty()) Spacing /= double(Bytes.size());
@@ -613,7 +613,7 @@ void TgtCustomPDFEngine::EncodeTextItem(TgtTextItem* Item) {
       for (std::size_t J = 0; J < Bytes.size(); ++J) {
         const unsigned char C = Bytes[J];
         Run += EscapePDFString(AnsiString(1, char(C)));
-        const double Glyph = C > 31 ? PF->Info().Widths[C - 32] * Size / 1000.0 : 0;
+        const double Glyph = PF->CharWidth(C) * Size / 1000.0;
         const double Adv = J < Item->CharAdvances.size() ? Item->CharAdvances[J] * FPointsPerPixel : Glyph;
         const double Num = -(Adv - Glyph) * 1000.0 / Size;
         const AnsiString NumText = FormatNumber(Num);

@@ -523,6 +523,8 @@ void TgtExPDFEngine::WriteRadioGroup(Integer N, std::size_t Index, TgtPDFRadioGr
 void TgtExPDFEngine::WriteField(Integer N, std::size_t Index, TgtPDFFormField& F) {
   static const char* const Symbols[] = {"4", "l", "8", "u", "n", "H"};
   TgtPDFFont* Font = FontFor(F.Font.get());
+  // A reader draws what is typed into the field with the font's widths.
+  Font->MeasureEveryCode();
   const double Size = F.Font->GetSize();
   const AnsiString FontName = "/F" + std::to_string(FontIndex(Font));
   const AnsiString TextColor = ColorToPDFRGB(F.Font->GetColor());

@@ -162,11 +162,72 @@ bool TgtPDFFont::IsAnsiFont() const {
   return C == ANSI_CHARSET || (C == DEFAULT_CHARSET && GetACP() == 1252);
 }
 
+namespace {
+// The font at 1000 points selected into a DC: its extents in points are
+// thousandths of an em.
+class TThousandthsDc {
+public:
+  explicit TThousandthsDc(TFont* Font) : FBig(Enlarged(Font)), FDc(FBig->GetHandle()) {}
+  HDC Dc() const { return FDc.Dc(); }
+
+private:
+  static std::unique_ptr<TFont> Enlarged(TFont* Font) {
+    auto Big = std::make_unique<TFont>();
+    Big->Assign(Font);
+    Big->SetSize(1000);
+    return Big;
+  }
+  std::unique_ptr<TFont> FBig;
+  TMemoryDc FDc;
+};
+}  // namespace
+
+Integer TgtPDFFont::MeasureCode(HDC Dc, Byte C) const {
+  const char Ch = char(C);
+  TSize S{};
+  GetTextExtentPoint32A(Dc, &Ch, 1, &S);
+  return RoundInt(PixelsToPoints(S.cx));
+}
+
+void TgtPDFFont::MeasureCodes(HDC Dc) {
+  char Codes[224];
+  WORD Glyphs[224];
+  for (int C = 32; C <= 255; ++C) Codes[C - 32] = char(C);
+  // The codes the face lacks wait for their first use, holding the width
+  // of the face's missing glyph till then (a reader never draws them).
+  int Missing = 0;
+  const bool Defer = GetCharWidthI(Dc, 0, 1, nullptr, &Missing) &&
+                     GetGlyphIndicesA(Dc, Codes, 224, Glyphs, GGI_MARK_NONEXISTING_GLYPHS) == 224;
+  for (int C = 32; C <= 255; ++C) {
+    const std::size_t I = std::size_t(C - 32);
+    // The blank gives a fixed-pitch face its width: measured whatever.
+    if (Defer && Glyphs[I] == 0xFFFF && C != ' ') {
+      FInfo.Widths[I] = RoundInt(PixelsToPoints(Missing));
+      FUnmeasured.set(I);
+    } else FInfo.Widths[I] = MeasureCode(Dc, Byte(C));
+  }
+}
+
+Integer TgtPDFFont::CharWidth(Byte C) {
+  if (C < 32) return 0;
+  const std::size_t I = std::size_t(C - 32);
+  if (FUnmeasured.test(I)) {
+    FInfo.Widths[I] = MeasureCode(TThousandthsDc(&FFont).Dc(), C);
+    FUnmeasured.reset(I);
+  }
+  return FInfo.Widths[I];
+}
+
+void TgtPDFFont::MeasureEveryCode() {
+  if (FUnmeasured.none()) return;
+  const TThousandthsDc Dc(&FFont);
+  for (std::size_t I = 0; I < FUnmeasured.size(); ++I)
+    if (FUnmeasured.test(I)) FInfo.Widths[I] = MeasureCode(Dc.Dc(), Byte(I + 32));
+  FUnmeasured.reset();
+}
+
 void TgtPDFFont::ReadMetrics() {
-  TFont Big;
-  Big.Assign(&FFont);
-  Big.SetSize(1000);
-  TMemoryDc Dc(Big.GetHandle());  // a DC with the font selected, for measuring
+  const TThousandthsDc Dc(&FFont);  // a DC with the font selected, for measuring
   TEXTMETRICA Tm{};
   GetTextMetricsA(Dc.Dc(), &Tm);
   const double P = gtScreenPPI();
@@ -179,12 +240,7 @@ void TgtPDFFont::ReadMetrics() {
   // TMPF_FIXED_PITCH set means variable pitch, as GDI has it.
   FInfo.FixedPitch = (Tm.tmPitchAndFamily & TMPF_FIXED_PITCH) == 0;
   if (!FInfo.FixedPitch || FSubset) {
-    for (int C = 32; C <= 255; ++C) {
-      const char Ch = char(C);
-      TSize S{};
-      GetTextExtentPoint32A(Dc.Dc(), &Ch, 1, &S);
-      FInfo.Widths[std::size_t(C - 32)] = RoundInt(PixelsToPoints(S.cx));
-    }
+    MeasureCodes(Dc.Dc());
     // A fixed-pitch face's one width is its blank's, subset or not.
     if (FInfo.FixedPitch) FInfo.MaxWidth = FInfo.Widths[0];
   } else {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <array>
+#include <bitset>
 #include <string_view>
 #include <string>
 #include <vector>
@@ -60,6 +61,16 @@ public:
   bool IsAnsiFont() const;
   const AnsiString& GetBaseFontName() const { return FBaseFontName; }
   TgtPDFFontInfo& Info() { return FInfo; }
+  // The width of code C (32..255) in thousandths of an em, as the simple
+  // font's /Widths lists it. The width of a code the face lacks is what the
+  // face drawing it in its place gives, looked for when the code is first
+  // used: a symbol face lacks dozens, and each look costs a search of the
+  // installed faces. Until then Info().Widths holds the face's missing
+  // glyph there.
+  Integer CharWidth(Byte C);
+  // Measures every code the face lacks, for a font whose codes a reader
+  // may draw that the writer never used (a form field's).
+  void MeasureEveryCode();
   TFont* GetFont() { return &FFont; }
   bool GetSubset() const { return FSubset; }
   // The writer chose the face to carry characters the document's faces lack.
@@ -121,6 +132,8 @@ public:
 
 private:
   void ReadMetrics();
+  void MeasureCodes(HDC Dc);
+  Integer MeasureCode(HDC Dc, Byte C) const;
   void ResolveBaseFontName(Integer Family, Integer Weight, bool Italic);
   void ReadCmap(std::string_view File);
   void ReadGlyphWidths(std::string_view File);
@@ -132,6 +145,7 @@ private:
   bool FStandIn;
   bool FFallback = false;
   bool FCmapRead = false;
+  std::bitset<224> FUnmeasured;   // codes the face lacks, measured on first use
   // The file, its Unicode map and its advances are the face's, shared with
   // every other resource of the same face (FFaceKey; empty: not shared).
   std::string FFaceKey;

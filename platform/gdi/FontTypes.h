@@ -93,6 +93,9 @@ constexpr DWORD NTM_REGULAR = 0x00000040;
 constexpr DWORD NTM_PS_OPENTYPE = 0x00020000;
 constexpr DWORD NTM_TT_OPENTYPE = 0x00040000;
 
+// GetGlyphIndices: a character the face lacks is 0xFFFF, not glyph 0.
+constexpr DWORD GGI_MARK_NONEXISTING_GLYPHS = 0x0001;
+
 // GetFontData's failure value: GDI_ERROR as a DWORD.
 constexpr DWORD GDI_FONTDATA_ERROR = 0xFFFFFFFF;
 // The tag "ttcf" as GetFontData takes tags: file-order bytes read as a

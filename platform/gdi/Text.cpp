@@ -571,6 +571,26 @@ BOOL GetCharABCWidthsW(HDC H, UINT First, UINT Last, ABC* Widths) {
   return TRUE;
 }
 
+DWORD GetGlyphIndicesA(HDC H, const char* Str, int Count, WORD* Indices, DWORD Flags) {
+  TDC* D = Dc(H);
+  if (!D || Count < 0 || (Count && (!Str || !Indices))) return DWORD(GDI_ERROR);
+  auto F = GdiRealizeFont(*D);
+  for (int I = 0; I < Count; ++I) {
+    const WideString W = AnsiText(*F, Str + I, 1);
+    const std::uint32_t G = W.empty() ? 0 : F->GlyphIndex(W[0]);
+    Indices[I] = G == 0 && (Flags & GGI_MARK_NONEXISTING_GLYPHS) ? WORD(0xFFFF) : WORD(G);
+  }
+  return DWORD(Count);
+}
+
+BOOL GetCharWidthI(HDC H, UINT First, UINT Count, const WORD* Indices, int* Widths) {
+  TDC* D = Dc(H);
+  if (!D || !Widths) return FALSE;
+  auto F = GdiRealizeFont(*D);
+  for (UINT I = 0; I < Count; ++I) Widths[I] = ToLogX(*D, F->GlyphAdvance(Indices ? Indices[I] : First + I));
+  return TRUE;
+}
+
 BOOL GetCharABCWidthsA(HDC H, UINT First, UINT Last, ABC* Widths) {
   TDC* D = Dc(H);
   if (!D || !Widths || Last < First || Last > 255) return FALSE;

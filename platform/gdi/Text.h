@@ -20,6 +20,15 @@ UINT GetOutlineTextMetricsW(HDC Dc, UINT Size, OUTLINETEXTMETRICW* Otm);
 UINT GetOutlineTextMetricsA(HDC Dc, UINT Size, OUTLINETEXTMETRICA* Otm);
 BOOL GetCharWidth32W(HDC Dc, UINT First, UINT Last, int* Widths);
 BOOL GetCharWidth32A(HDC Dc, UINT First, UINT Last, int* Widths);
+// One glyph index per byte of Str, read in the code page of the font's
+// charset (a symbol font's bytes as they are): the face's own glyph only,
+// never one of the face that would draw a character it lacks, so the
+// answer costs a look-up in its map. Such a character is glyph 0, or
+// 0xFFFF with GGI_MARK_NONEXISTING_GLYPHS. Count, or GDI_ERROR.
+DWORD GetGlyphIndicesA(HDC Dc, const char* Str, int Count, WORD* Indices, DWORD Flags);
+// Advances of Count glyphs of the face, those listed in Indices or, with
+// none listed, those from First on.
+BOOL GetCharWidthI(HDC Dc, UINT First, UINT Count, const WORD* Indices, int* Widths);
 BOOL GetCharABCWidthsW(HDC Dc, UINT First, UINT Last, ABC* Widths);
 BOOL GetCharABCWidthsA(HDC Dc, UINT First, UINT Last, ABC* Widths);
 BOOL GetTextExtentPoint32W(HDC Dc, const WCHAR* Str, int Count, TSize* Size);

@@ -2,6 +2,9 @@
 #include "../../platform/richedit/Layout_TestSupport.h"
 #include "export/pdf/PdfFont.h"
 #include "../../platform/gdi/FontFormats_TestSupport.h"
+#include "export/engine/EngineBasics.h"
+#include "platform/gdi/GdiGuards.h"
+#include "platform/gdi/Text.h"
 #include "platform/rtl/CodePages.h"
 #include <regex>
 
@@ -122,6 +125,49 @@ TEST(TgtPDFFont, DescriptorMetricsAreNotWholeInches) {
   EXPECT_NE(P.Info().Ascent % 72, 0);
   EXPECT_EQ(P.GetBaseFontName(), "Arial");
   EXPECT_EQ(P.Info().Kind, 0);
+}
+
+// A simple font's width of a code is what the code measures in the face at
+// 1000 points, the face that draws it in its place for one the face lacks
+// (those are measured when first used, since finding that face is a search
+// of the installed faces). Codes used late, in any order, get the width
+// measuring them all at once gives; the codes the face has hold theirs
+// from the start, so an unused one is written as it always was. A form
+// field's font has every code measured: a reader may draw any with it.
+TEST(TgtPDFFont, CodesTheFaceLacksGetTheWidthOfTheFaceDrawingThemWhenFirstUsed) {
+  struct TCase {
+    const char* Face;
+    BYTE Charset;
+  };
+  for (const TCase& C : {TCase{"Symbol", SYMBOL_CHARSET}, TCase{"Arial", ANSI_CHARSET}}) {
+    SCOPED_TRACE(C.Face);
+    TFont F;
+    F.SetName(C.Face);
+    F.SetCharset(C.Charset);
+    TgtPDFFont P(&F, true, 6);
+    TFont Big;
+    Big.Assign(&F);
+    Big.SetSize(1000);
+    TMemoryDc Dc(Big.GetHandle());
+    char Codes[224];
+    WORD Glyphs[224];
+    for (int B = 32; B <= 255; ++B) Codes[B - 32] = char(B);
+    ASSERT_EQ(GetGlyphIndicesA(Dc.Dc(), Codes, 224, Glyphs, GGI_MARK_NONEXISTING_GLYPHS), 224u);
+    Integer Measured[224];
+    for (int I = 0; I < 224; ++I) {
+      TSize S{};
+      GetTextExtentPoint32A(Dc.Dc(), Codes + I, 1, &S);
+      Measured[I] = RoundInt(PixelsToPoints(S.cx));
+      if (Glyphs[I] != 0xFFFF) EXPECT_EQ(P.Info().Widths[std::size_t(I)], Measured[I]) << "code " << I + 32;
+    }
+    for (int I = 223; I >= 0; --I) {
+      EXPECT_EQ(P.CharWidth(Byte(I + 32)), Measured[I]) << "code " << I + 32;
+      EXPECT_EQ(P.Info().Widths[std::size_t(I)], Measured[I]) << "code " << I + 32;
+    }
+    TgtPDFFont Field(&F, true, 7);
+    Field.MeasureEveryCode();
+    for (int I = 0; I < 224; ++I) EXPECT_EQ(Field.Info().Widths[std::size_t(I)], Measured[I]) << "code " << I + 32;
+  }
 }
 
 // Names a font table gives that the font layer resolves to one face (as

@@ -219,3 +219,43 @@ TEST(FontFallback, ASurrogatePairIsOneCharacterDrawnFromTheFaceThatHasIt) {
   EXPECT_EQ(Linked.Extent(u"\xD83D"), Arial->GlyphAdvance(0));
   EXPECT_EQ(Linked.Extent(u"\xDE00\xD83D"), 2 * Arial->GlyphAdvance(0)) << "the wrong order is no pair";
 }
+
+// The glyph-index call answers for the face alone: a character another face
+// draws in its place is marked as one the face lacks, never given that
+// face's glyph (whose index means nothing in this face).
+TEST(GetGlyphIndices, AnswerTheFacesOwnGlyphsAndMarkTheOnesItLacks) {
+  struct TCase {
+    std::u16string Face;
+    BYTE Charset;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {u"Arial", ANSI_CHARSET, "a text face: its letters, and codes that stand for controls"},
+      {u"Arial", THAI_CHARSET, "a code page of letters the Latin face lacks"},
+      {u"Symbol", SYMBOL_CHARSET, "the Symbol face's codes, drawn as the characters they stand for"},
+  };
+  int Lacking = 0;
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    LOGFONTW Lf = Font(C.Face, -20);
+    Lf.lfCharSet = C.Charset;
+    TTextDC Dc(Lf);
+    const auto Inst = TFontInstance::Get(Lf);
+    char Codes[224];
+    for (int B = 32; B <= 255; ++B) Codes[B - 32] = char(B);
+    WORD Marked[224], Plain[224];
+    ASSERT_EQ(GetGlyphIndicesA(Dc.Dc(), Codes, 224, Marked, GGI_MARK_NONEXISTING_GLYPHS), 224u);
+    ASSERT_EQ(GetGlyphIndicesA(Dc.Dc(), Codes, 224, Plain, 0), 224u);
+    for (int I = 0; I < 224; ++I) {
+      const WideString W = GdiTextToWide(Dc.Dc(), Codes + I, 1);
+      ASSERT_EQ(W.size(), 1u) << I + 32;
+      const std::uint32_t Own = Inst->GlyphIndex(W[0]);
+      if (Inst->ResolveGlyph(W[0]).Font != Inst.get()) ++Lacking;
+      EXPECT_EQ(Marked[I], Own ? WORD(Own) : WORD(0xFFFF)) << "code " << I + 32;
+      EXPECT_EQ(Plain[I], WORD(Own)) << "code " << I + 32;
+    }
+  }
+  EXPECT_GT(Lacking, 0) << "no case had a character another face draws";
+  WORD G = 1;
+  EXPECT_EQ(GetGlyphIndicesA(nullptr, "a", 1, &G, 0), DWORD(GDI_ERROR));
+}
