@@ -29,9 +29,12 @@ int DpiOf(HDC Dc, int Index) {
 
 bool IsSpace(char16_t C) { return C == u' ' || C == 0x3000; }
 
-// Target pixels of the layout -> logical units of the drawing DC.
+// Target pixels of the layout -> logical units of the drawing DC. A page
+// drawn smaller than laid out (Scale below 1) is drawn smaller from the
+// rectangle's corner: its twips per pixel shrink with it.
 struct TMapping {
   double OriginX = 0, OriginY = 0;   // the text rectangle's corner, twips
+  double Scale = 1;                  // drawn twips per laid-out twip
   double TwipsPerPxX = 15, TwipsPerPxY = 15;
   double Kx = 1, Ky = 1;             // logical units per twip, signed
   double X(double Px) const { return (OriginX + Px * TwipsPerPxX) * Kx; }
@@ -42,12 +45,13 @@ struct TMapping {
   int LYTwips(double T) const { return int(std::lround(T * Ky)); }
 };
 
-TMapping MappingFor(HDC Dc, const TRichLayout& Layout, const TRect& Rect) {
+TMapping MappingFor(HDC Dc, const TRichLayout& Layout, const TRect& Rect, double Scale) {
   TMapping M;
   M.OriginX = Rect.Left;
   M.OriginY = Rect.Top;
-  M.TwipsPerPxX = 1440.0 / Layout.Params().DpiX;
-  M.TwipsPerPxY = 1440.0 / Layout.Params().DpiY;
+  M.Scale = Scale;
+  M.TwipsPerPxX = 1440.0 / Layout.Params().DpiX * Scale;
+  M.TwipsPerPxY = 1440.0 / Layout.Params().DpiY * Scale;
   // Device pixels per logical unit, with sign (y grows upwards in the
   // metric map modes).
   TPoint P[2] = {{0, 0}, {1000, 1000}};
@@ -108,10 +112,11 @@ TDib RasterPixels(const TRichPicture& Pic, TSize Fit, Int64& BufferedLeft) {
 
 class TRenderer {
 public:
-  TRenderer(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect,
+  // Rect is the rectangle as drawn (twips), the laid-out one times Scale.
+  TRenderer(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect, double Scale,
             std::vector<TRichUndrawnPicture>* Undrawn)
       : FDc(Dc), FLayout(Layout), FDoc(Layout.Document()), FPage(Page), FRect(Rect),
-        FMap(MappingFor(Dc, Layout, Rect)), FUndrawn(Undrawn) {}
+        FMap(MappingFor(Dc, Layout, Rect, Scale)), FUndrawn(Undrawn) {}
 
   ~TRenderer() {
     for (auto& [Index, F] : FFonts) DeleteObject(F.Handle);
@@ -167,7 +172,7 @@ private:
     auto It = FFonts.find(Key);
     if (It == FFonts.end()) {
       const TRichCharFormat& F = FormatOf(Format);
-      const double Twips = TRichMeasureFonts::EffectiveHalfPoints(F) * 10.0;
+      const double Twips = TRichMeasureFonts::EffectiveHalfPoints(F) * 10.0 * FMap.Scale;
       const int Height = std::max(1, int(std::lround(std::abs(Twips * FMap.Ky))));
       LOGFONTW Lf = TRichMeasureFonts::FontFor(F, FLayout.Params().DefaultFace, Height);
       Lf.lfEscapement = Lf.lfOrientation = Escapement;
@@ -265,8 +270,9 @@ private:
       const COLORREF C = S.AutoColor ? GetSysColor(COLOR_WINDOWTEXT) : S.Color;
       // A border is a thin filled rectangle: its width in twips, at least
       // one logical unit.
-      const double Wx = std::max(1.0 / std::abs(FMap.Kx), double(S.Width)) / FMap.TwipsPerPxX;
-      const double Wy = std::max(1.0 / std::abs(FMap.Ky), double(S.Width)) / FMap.TwipsPerPxY;
+      const double Twips = S.Width * FMap.Scale;
+      const double Wx = std::max(1.0 / std::abs(FMap.Kx), Twips) / FMap.TwipsPerPxX;
+      const double Wy = std::max(1.0 / std::abs(FMap.Ky), Twips) / FMap.TwipsPerPxY;
       Fill(PxRect(X0, Y0, X1 == X0 ? X0 + Wx : X1, Y1 == Y0 ? Y0 + Wy : Y1), C);
     };
     Side(B.Top, L, T, R, T);
@@ -689,14 +695,24 @@ bool RichShowsAlone(char16_t C) {
   return !(C == u'\r' || C == u'\a' || C == u'\v' || C == u'\f' || C == u'\t' || IsSpace(C));
 }
 
+TRect RichScaledRect(const TRect& Rect, double Scale) {
+  if (Scale == 1) return Rect;
+  auto Far = [Scale](Integer Near, Integer Edge) { return Integer(std::lround(Near + (double(Edge) - Near) * Scale)); };
+  return TRect(Rect.Left, Rect.Top, Far(Rect.Left, Rect.Right), Far(Rect.Top, Rect.Bottom));
+}
+
 void RichRenderPage(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect,
-                    std::vector<TRichUndrawnPicture>* Undrawn) {
+                    std::vector<TRichUndrawnPicture>* Undrawn, double Scale) {
   if (Page.Pieces.empty()) return;
-  TRenderer(Dc, Layout, Page, Rect, Undrawn).Run();
+  TRenderer(Dc, Layout, Page, RichScaledRect(Rect, Scale), Scale, Undrawn).Run();
 }
 
 TRichFormatRange::TRichFormatRange() = default;
 TRichFormatRange::~TRichFormatRange() = default;
+
+void TRichFormatRange::SetDrawScale(double Scale) {
+  FScale = std::isfinite(Scale) && Scale > 0 ? Scale : 1;
+}
 
 void TRichFormatRange::Release() {
   FLayout.reset();
@@ -728,7 +744,7 @@ LRESULT TRichFormatRange::Format(const TRichDocument& Doc, const WideString& Def
   TRichLayout& Layout = LayoutFor(Doc, Params);
   const TRichPage Page = Layout.Paginate(Range->chrg.cpMin, Range->chrg.cpMax, Range->rc.Bottom - Range->rc.Top);
   FUndrawn.clear();
-  if (Render && Range->hdc) RichRenderPage(Range->hdc, Layout, Page, Range->rc, &FUndrawn);
+  if (Render && Range->hdc) RichRenderPage(Range->hdc, Layout, Page, Range->rc, &FUndrawn, FScale);
   const long long Used = ((long long)Page.Height * 1440 + Params.DpiY - 1) / Params.DpiY;
   Range->rc.Bottom = int(std::min<long long>(Range->rc.Top + Used, std::max(Range->rc.Top, Range->rc.Bottom)));
   return Page.CpEnd;

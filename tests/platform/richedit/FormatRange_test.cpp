@@ -180,6 +180,45 @@ TEST(TRichFormatRange, DrawsTheSamePixelsInEveryMapMode) {
   }
 }
 
+// A page drawn smaller than laid out shrinks from its rectangle's corner:
+// text and its fonts, table borders and pictures alike, nothing left at
+// its laid-out size.
+TEST(TRichFormatRange, DrawsAPageSmallerFromItsRectanglesCorner) {
+  const struct {
+    const char* Name;
+    TRichDocument Doc;
+  } Cases[] = {
+      {"text and a bordered table",
+       RtfRead("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs28 A line of text above the table\\par "
+               "\\trowd\\clbrdrt\\brdrs\\brdrw30\\clbrdrl\\brdrs\\brdrw30\\clbrdrb\\brdrs\\brdrw30"
+               "\\clbrdrr\\brdrs\\brdrw30\\cellx4000\\cellx8000 \\pard\\intbl West\\cell East\\cell\\row "
+               "\\pard After\\par }")},
+      {"a picture", TDocBuilder().Picture(SolidPicture(40, 20, 4000, 2000)).End().Done()},
+  };
+  const TRect Rect{300, 300, 9000, 6000};
+  const int Corner = 20;  // 300 twips
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Draw = [&](double Scale) {
+      TCanvas Canvas(640, 480);
+      FORMATRANGE R;
+      R.hdc = R.hdcTarget = Canvas.Dc();
+      R.rc = R.rcPage = Rect;
+      R.chrg = {0, -1};
+      TRichFormatRange Fr;
+      Fr.SetDrawScale(Scale);
+      Fr.Format(C.Doc, u"Arial", true, &R);
+      return Canvas.Ink();
+    };
+    const TRect Whole = Draw(1), Half = Draw(0.5);
+    ASSERT_GT(Whole.Right, Whole.Left);
+    EXPECT_NEAR(Half.Left - Corner, (Whole.Left - Corner) / 2.0, 1.5);
+    EXPECT_NEAR(Half.Top - Corner, (Whole.Top - Corner) / 2.0, 1.5);
+    EXPECT_NEAR(Half.Right - Corner, (Whole.Right - Corner) / 2.0, 2);
+    EXPECT_NEAR(Half.Bottom - Corner, (Whole.Bottom - Corner) / 2.0, 2);
+  }
+}
+
 namespace {
 
 // The EXTTEXTOUTW records of a metafile, in order.
