@@ -680,13 +680,3 @@ private:
 
 // The twips rectangle a pixel rectangle gives at Ppi pixels per inch.
 TRect gtRectToTwips(double Left, double Top, double Right, double Bottom, Integer Ppi);
-
-// Where a rich edit's document is laid out in the engine's rectangle Room
-// (twips) and the size it is drawn at: on its own page's text width
-// (twips, 0 for none) when it has one, scaled down to Room's width (and
-// laid out on Room's height grown alike) when that page is wider.
-struct TgtRichPageFit {
-  TRect Layout;
-  double Scale = 1;
-};
-TgtRichPageFit gtRichPageFit(const TRect& Room, Integer PageTextWidth);

@@ -32,24 +32,7 @@ Integer LastToPage(IgtRichEditTarget& RichEdit) {
 // Pixels to twips against the screen resolution; the width and height go
 // through as differences so that the far edges round like the near ones.
 Int64 Twips(double Px, Integer Ppi) { return RoundHalfEven(Px) * 1440 / Ppi; }
-
 }  // namespace
-
-TgtRichPageFit gtRichPageFit(const TRect& Room, Integer PageTextWidth) {
-  const Integer Wide = Room.Right - Room.Left;
-  TgtRichPageFit Fit{Room, 1};
-  if (PageTextWidth <= 0 || Wide <= 0) return Fit;
-  // A page a hair wider than the room (Word's 6 inches against a room of
-  // 575 pixels) fits it: scaling it would only blur it.
-  if (Int64(PageTextWidth) * 100 <= Int64(Wide) * 101) {
-    Fit.Layout.Right = Room.Left + std::min(PageTextWidth, Wide);
-    return Fit;
-  }
-  Fit.Scale = double(Wide) / PageTextWidth;
-  Fit.Layout.Right = Room.Left + PageTextWidth;
-  Fit.Layout.Bottom = Room.Top + Integer(std::lround((double(Room.Bottom) - Room.Top) / Fit.Scale));
-  return Fit;
-}
 
 TRect gtRectToTwips(double L, double T, double R, double B, Integer Ppi) {
   const Int64 Left = Twips(L, Ppi), Top = Twips(T, Ppi);
@@ -82,7 +65,7 @@ void TgtCustomDocumentEngine::RenderRichEdit(IgtRichEditTarget& RichEdit, Intege
                B = UnitToPixelsY(Bottom);
   // The document is laid out on its own page's width where it has one,
   // drawn smaller when that is wider than the rectangle.
-  const TgtRichPageFit Fit = gtRichPageFit(gtRectToTwips(L, T, R, B, gtScreenPPI()), RichEdit.PageTextWidth());
+  const TRichPageFit Fit = RichPageFit(gtRectToTwips(L, T, R, B, gtScreenPPI()), RichEdit.PageTextWidth());
   const TRect& Twip = Fit.Layout;
   RichEdit.SetDrawScale(Fit.Scale);
   FORMATRANGE Range;

@@ -701,6 +701,22 @@ TRect RichScaledRect(const TRect& Rect, double Scale) {
   return TRect(Rect.Left, Rect.Top, Far(Rect.Left, Rect.Right), Far(Rect.Top, Rect.Bottom));
 }
 
+TRichPageFit RichPageFit(const TRect& Room, Integer PageTextWidth) {
+  const Integer Wide = Room.Right - Room.Left;
+  TRichPageFit Fit{Room, 1};
+  if (PageTextWidth <= 0 || Wide <= 0) return Fit;
+  // A page a hair wider than the room (Word's 6 inches against a room of
+  // 575 pixels) fits it: drawing it smaller would only blur it.
+  if (Int64(PageTextWidth) * 100 <= Int64(Wide) * 101) {
+    Fit.Layout.Right = Room.Left + std::min(PageTextWidth, Wide);
+    return Fit;
+  }
+  Fit.Scale = double(Wide) / PageTextWidth;
+  Fit.Layout.Right = Room.Left + PageTextWidth;
+  Fit.Layout.Bottom = Room.Top + Integer(std::lround((double(Room.Bottom) - Room.Top) / Fit.Scale));
+  return Fit;
+}
+
 void RichRenderPage(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect,
                     std::vector<TRichUndrawnPicture>* Undrawn, double Scale) {
   if (Page.Pieces.empty()) return;

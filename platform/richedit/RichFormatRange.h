@@ -80,3 +80,13 @@ void RichRenderPage(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TR
                     std::vector<TRichUndrawnPicture>* Undrawn = nullptr, double Scale = 1);
 // Rect drawn Scale times its size from its top-left corner.
 TRect RichScaledRect(const TRect& Rect, double Scale);
+
+// Where a document is laid out to fill the rectangle Room (twips) and the
+// size it is drawn at: on its own page's text width (twips, 0 for none)
+// when it has one, drawn smaller to Room's width (and laid out on Room's
+// height grown alike) when that page is wider.
+struct TRichPageFit {
+  TRect Layout;
+  double Scale = 1;
+};
+TRichPageFit RichPageFit(const TRect& Room, Integer PageTextWidth);

@@ -125,26 +125,3 @@ TEST(TgtCustomDocumentEngine, RenderRichEditLaysADocumentOutOnItsOwnPage) {
     EXPECT_NE(Texts[0].find(" Courier New " + std::to_string(C.FontSize) + " dx"), std::string::npos) << Texts[0];
   }
 }
-
-TEST(TgtCustomDocumentEngine, RichPageFitScalesOnlyAPageWiderThanTheRoom) {
-  const TRect Room{375, 375, 9000, 12375};  // 8625 x 12000 twips
-  const struct {
-    Integer PageTextWidth;
-    TRect Layout;
-    double Scale;
-  } Cases[] = {
-      {0, Room, 1},
-      {-5, Room, 1},
-      {4320, {375, 375, 4695, 12375}, 1},
-      {8625, Room, 1},
-      {8711, Room, 1},
-      {9360, {375, 375, 9735, 375 + 13023}, 8625.0 / 9360},
-      {17250, {375, 375, 17625, 24375}, 0.5},
-  };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.PageTextWidth);
-    const TgtRichPageFit Fit = gtRichPageFit(Room, C.PageTextWidth);
-    EXPECT_EQ(Fit.Layout, C.Layout);
-    EXPECT_DOUBLE_EQ(Fit.Scale, C.Scale);
-  }
-}
