@@ -711,7 +711,11 @@ TRichPageFit RichPageFit(const TRect& Room, Integer PageTextWidth) {
     Fit.Layout.Right = Room.Left + std::min(PageTextWidth, Wide);
     return Fit;
   }
-  Fit.Scale = double(Wide) / PageTextWidth;
+  // A page drawn smaller puts its characters between pixels, and each is
+  // drawn at the nearest: half a pixel (at 96 dpi) is kept free so that no
+  // line's rounded end passes the room's edge.
+  constexpr Integer RoundingRoom = 8;
+  Fit.Scale = double(std::max(1, Wide - RoundingRoom)) / PageTextWidth;
   Fit.Layout.Right = Room.Left + PageTextWidth;
   Fit.Layout.Bottom = Room.Top + Integer(std::lround((double(Room.Bottom) - Room.Top) / Fit.Scale));
   return Fit;

@@ -98,7 +98,7 @@ TEST(TgtCustomDocumentEngine, RenderRichEditLaysADocumentOutOnItsOwnPage) {
       {0, 14, 10, "BeginPage 1\nBeginPage 2\n", "no page of its own: the rectangle's 575 pixels"},
       {4320, 7, 10, "BeginPage 1\nBeginPage 2\n", "three inches: 288 pixels"},
       {8700, 14, 10, "BeginPage 1\nBeginPage 2\n", "less than a percent wider: the rectangle"},
-      {17250, 28, 5, "BeginPage 1\n", "twice as wide: drawn at half the size"},
+      {17234, 28, 5, "BeginPage 1\n", "twice as wide: drawn at half the size"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);

@@ -219,6 +219,9 @@ TEST(TRichFormatRange, DrawsAPageSmallerFromItsRectanglesCorner) {
   }
 }
 
+// A page no wider than the room (or a percent wider) is laid out as it is;
+// a wider one on its width and the room's height grown alike, drawn
+// smaller to the room's width less half a pixel.
 TEST(TRichFormatRange, APageOfItsOwnIsDrawnSmallerOnlyWhenWiderThanTheRoom) {
   const TRect Room{375, 375, 9000, 12375};  // 8625 x 12000 twips
   const struct {
@@ -231,8 +234,9 @@ TEST(TRichFormatRange, APageOfItsOwnIsDrawnSmallerOnlyWhenWiderThanTheRoom) {
       {4320, {375, 375, 4695, 12375}, 1},
       {8625, Room, 1},
       {8711, Room, 1},
-      {9360, {375, 375, 9735, 375 + 13023}, 8625.0 / 9360},
-      {17250, {375, 375, 17625, 24375}, 0.5},
+      {8712, {375, 375, 9087, 375 + 12132}, 8617.0 / 8712},
+      {9360, {375, 375, 9735, 375 + 13035}, 8617.0 / 9360},
+      {17234, {375, 375, 17609, 24375}, 0.5},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.PageTextWidth);
