@@ -32,6 +32,20 @@ Integer LastToPage(IgtRichEditTarget& RichEdit) {
 // Pixels to twips against the screen resolution; the width and height go
 // through as differences so that the far edges round like the near ones.
 Int64 Twips(double Px, Integer Ppi) { return RoundHalfEven(Px) * 1440 / Ppi; }
+
+// The target draws its pages at a scale while they are made, and as laid
+// out again after, however the pages end: the control is printed
+// elsewhere too.
+class TDrawScale {
+public:
+  TDrawScale(IgtRichEditTarget& Target, double Scale) : FTarget(Target) { FTarget.SetDrawScale(Scale); }
+  ~TDrawScale() { FTarget.SetDrawScale(1); }
+  TDrawScale(const TDrawScale&) = delete;
+  TDrawScale& operator=(const TDrawScale&) = delete;
+
+private:
+  IgtRichEditTarget& FTarget;
+};
 }  // namespace
 
 TRect gtRectToTwips(double L, double T, double R, double B, Integer Ppi) {
@@ -67,7 +81,7 @@ void TgtCustomDocumentEngine::RenderRichEdit(IgtRichEditTarget& RichEdit, Intege
   // drawn smaller when that is wider than the rectangle.
   const TRichPageFit Fit = RichPageFit(gtRectToTwips(L, T, R, B, gtScreenPPI()), RichEdit.PageTextWidth());
   const TRect& Twip = Fit.Layout;
-  RichEdit.SetDrawScale(Fit.Scale);
+  const TDrawScale Scaled(RichEdit, Fit.Scale);
   FORMATRANGE Range;
   Range.hdc = Range.hdcTarget = FCanvas->GetHandle();
   Range.rc = Range.rcPage = Twip;
@@ -99,5 +113,4 @@ void TgtCustomDocumentEngine::RenderRichEdit(IgtRichEditTarget& RichEdit, Intege
     }
   }
   RichEdit.FormatRange(0, nullptr);
-  RichEdit.SetDrawScale(1);
 }

@@ -46,7 +46,6 @@ public:
   // laid-out twips. 1 (the default, and what a bad value gives) draws as
   // laid out.
   void SetDrawScale(double Scale);
-  double DrawScale() const { return FScale; }
   // The cached layout, for tests and the control (null when released).
   TRichLayout* Layout() const { return FLayout.get(); }
   // The pictures the last call left empty on its page, each once (none
