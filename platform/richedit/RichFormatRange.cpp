@@ -173,7 +173,12 @@ private:
     if (It == FFonts.end()) {
       const TRichCharFormat& F = FormatOf(Format);
       const double Twips = TRichMeasureFonts::EffectiveHalfPoints(F) * 10.0 * FMap.Scale;
-      const int Height = std::max(1, int(std::lround(std::abs(Twips * FMap.Ky))));
+      // A page drawn smaller puts its characters at the nearest logical
+      // unit, a unit closer or further apart: its faces round up, so that
+      // no gap opens between the letters of a word that a reader of the
+      // output would take for a blank.
+      const double Units = std::abs(Twips * FMap.Ky);
+      const int Height = std::max(1, int(FMap.Scale == 1 ? std::lround(Units) : std::ceil(Units - 0.01)));
       LOGFONTW Lf = TRichMeasureFonts::FontFor(F, FLayout.Params().DefaultFace, Height);
       Lf.lfEscapement = Lf.lfOrientation = Escapement;
       TDcFont D;

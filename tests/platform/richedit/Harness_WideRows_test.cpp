@@ -29,9 +29,10 @@ namespace {
 namespace fs = std::filesystem;
 
 // Liberation Mono at 10 points: every character 120 twips wide, so a
-// width holds an exact count of characters.
+// width holds an exact count of characters; its lines at least 15 points
+// apart.
 constexpr int MonoTwips = 120;
-const std::string Mono = "\\f1\\fs20 ";
+const std::string Mono = "\\sl300\\f1\\fs20 ";
 
 // Text of Chars characters: Name and filler words.
 std::string CellText(const std::string& Name, int Chars) {
@@ -77,9 +78,9 @@ struct TWideRowDocument {
 // twips wide as a word processor writes it (the row pulled left by its
 // gap) whose text fills each cell but for a character, a row of the same
 // width whose cells wrap many lines, a paragraph after the table and a
-// paragraph of fixed-pitch words. The paragraphs above fixed-pitch lines
-// keep a little space after them: the boxes pdftotext gives a face's words
-// reach past its lines' own height.
+// paragraph of fixed-pitch words. Fixed-pitch lines keep a little room
+// around them: the boxes pdftotext gives that face's words reach past its
+// lines' own height (the more so drawn smaller, its size rounded up).
 TWideRowDocument WideRowDocument(const std::string& Paper, int Width) {
   const std::string Row = "\\trowd\\trgaph108\\trleft-108\\cellx" + std::to_string(Width / 2) + "\\cellx" +
                           std::to_string(Width) + " ";
@@ -94,7 +95,7 @@ TWideRowDocument WideRowDocument(const std::string& Paper, int Width) {
   D.Rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\froman Times New Roman;}{\\f1\\fmodern Liberation Mono;}}" +
           Paper + "\\sa120\\f0\\fs24 Before the table.\\par " + Row + "\\pard\\intbl " + Mono + D.West + "\\cell \\pard\\intbl " +
           Mono + D.East + "\\cell \\row " + Row + "\\pard\\intbl\\f0\\fs24 Many" + Long +
-          "\\cell \\pard\\intbl More" + Long + "\\cell \\row \\pard\\sa120 After the table.\\par " + Mono + Paragraph +
+          "\\cell \\pard\\intbl More" + Long + "\\cell \\row \\pard\\sa120 After the table.\\par \\pard " + Mono + Paragraph +
           "\\par }";
   auto Count = [](const std::string& Text) {
     std::istringstream In(Text);
