@@ -13,6 +13,8 @@ public:
   Integer GetTextLen() override;
   WideString GetTextRange(Integer CpMin, Integer CpMax) override;
   std::vector<TRichUndrawnPicture> UndrawnPictures() override;
+  Integer PageTextWidth() override;
+  void SetDrawScale(double Scale) override;
 
 private:
   TCustomRichEdit& FRichEdit;

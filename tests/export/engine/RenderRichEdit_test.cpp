@@ -78,3 +78,50 @@ TEST(TgtCustomDocumentEngine, RenderRichEditOpensNoPageForAFinalCharacterAlone) 
     EXPECT_EQ(E.Joined("BeginPage"), C.Pages);
   }
 }
+
+// A document with a page of its own is laid out on that page's text width:
+// narrower than the engine's rectangle, as it is; wider, laid out on its
+// width (and the rectangle's height grown alike) and drawn smaller to fill
+// the rectangle; a hair wider (a percent), as the rectangle.
+TEST(TgtCustomDocumentEngine, RenderRichEditLaysADocumentOutOnItsOwnPage) {
+  // Courier New 10 points, 8 pixels a character: "abcd " is 40 pixels,
+  // and a line of W pixels holds (W + 8) / 40 words.
+  std::u16string Words;
+  for (int I = 0; I < 60; ++I) Words += u"abcd ";
+  const struct {
+    Integer PageTextWidth;
+    std::size_t FirstLineWords;
+    int FontSize;
+    const char* Pages;
+    const char* Why;
+  } Cases[] = {
+      {0, 14, 10, "BeginPage 1\nBeginPage 2\n", "no page of its own: the rectangle's 575 pixels"},
+      {4320, 7, 10, "BeginPage 1\nBeginPage 2\n", "three inches: 288 pixels"},
+      {8700, 14, 10, "BeginPage 1\nBeginPage 2\n", "less than a percent wider: the rectangle"},
+      {17234, 28, 5, "BeginPage 1\n", "twice as wide: drawn at half the size"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    richtest::TDocBuilder B;
+    B.Para(Words);
+    for (int I = 0; I < 50; ++I) B.Para(u"Line of text");
+    TRichDocument Doc = B.Done();
+    Doc.SetPageTextWidth(C.PageTextWidth);
+    TgtRichDocumentTarget Target(Doc);
+    TTraceEngine E;
+    E.TraceAdvances = true;
+    E.BeginDoc();
+    E.RenderRichEdit(Target, 0, 25, 25, 600, 800);
+    E.EndDoc();
+    EXPECT_EQ(E.Joined("BeginPage"), C.Pages);
+    std::vector<std::string> Texts;
+    for (const auto& L : E.Lines)
+      if (L.rfind("Text", 0) == 0) Texts.push_back(L);
+    ASSERT_FALSE(Texts.empty());
+    std::size_t Count = 0;
+    for (std::size_t At = Texts[0].find("abcd"); At != std::string::npos; At = Texts[0].find("abcd", At + 1)) ++Count;
+    EXPECT_EQ(Count, C.FirstLineWords) << Texts[0];
+    EXPECT_EQ(Texts[0].rfind("Text 25,25 ", 0), 0u) << Texts[0];
+    EXPECT_NE(Texts[0].find(" Courier New " + std::to_string(C.FontSize) + " dx"), std::string::npos) << Texts[0];
+  }
+}

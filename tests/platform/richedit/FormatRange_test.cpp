@@ -180,6 +180,72 @@ TEST(TRichFormatRange, DrawsTheSamePixelsInEveryMapMode) {
   }
 }
 
+// A page drawn smaller than laid out shrinks from its rectangle's corner:
+// text and its fonts, table borders and pictures alike, nothing left at
+// its laid-out size.
+TEST(TRichFormatRange, DrawsAPageSmallerFromItsRectanglesCorner) {
+  const struct {
+    const char* Name;
+    TRichDocument Doc;
+  } Cases[] = {
+      {"text and a bordered table",
+       RtfRead("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\fs28 A line of text above the table\\par "
+               "\\trowd\\clbrdrt\\brdrs\\brdrw30\\clbrdrl\\brdrs\\brdrw30\\clbrdrb\\brdrs\\brdrw30"
+               "\\clbrdrr\\brdrs\\brdrw30\\cellx4000\\cellx8000 \\pard\\intbl West\\cell East\\cell\\row "
+               "\\pard After\\par }")},
+      {"a picture", TDocBuilder().Picture(SolidPicture(40, 20, 4000, 2000)).End().Done()},
+  };
+  const TRect Rect{300, 300, 9000, 6000};
+  const int Corner = 20;  // 300 twips
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto Draw = [&](double Scale) {
+      TCanvas Canvas(640, 480);
+      FORMATRANGE R;
+      R.hdc = R.hdcTarget = Canvas.Dc();
+      R.rc = R.rcPage = Rect;
+      R.chrg = {0, -1};
+      TRichFormatRange Fr;
+      Fr.SetDrawScale(Scale);
+      Fr.Format(C.Doc, u"Arial", true, &R);
+      return Canvas.Ink();
+    };
+    const TRect Whole = Draw(1), Half = Draw(0.5);
+    ASSERT_GT(Whole.Right, Whole.Left);
+    EXPECT_NEAR(Half.Left - Corner, (Whole.Left - Corner) / 2.0, 1.5);
+    EXPECT_NEAR(Half.Top - Corner, (Whole.Top - Corner) / 2.0, 1.5);
+    EXPECT_NEAR(Half.Right - Corner, (Whole.Right - Corner) / 2.0, 2);
+    EXPECT_NEAR(Half.Bottom - Corner, (Whole.Bottom - Corner) / 2.0, 2);
+  }
+}
+
+// A page no wider than the room (or a percent wider) is laid out as it is;
+// a wider one on its width and the room's height grown alike, drawn
+// smaller to the room's width less half a pixel.
+TEST(TRichFormatRange, APageOfItsOwnIsDrawnSmallerOnlyWhenWiderThanTheRoom) {
+  const TRect Room{375, 375, 9000, 12375};  // 8625 x 12000 twips
+  const struct {
+    Integer PageTextWidth;
+    TRect Layout;
+    double Scale;
+  } Cases[] = {
+      {0, Room, 1},
+      {-5, Room, 1},
+      {4320, {375, 375, 4695, 12375}, 1},
+      {8625, Room, 1},
+      {8711, Room, 1},
+      {8712, {375, 375, 9087, 375 + 12132}, 8617.0 / 8712},
+      {9360, {375, 375, 9735, 375 + 13035}, 8617.0 / 9360},
+      {17234, {375, 375, 17609, 24375}, 0.5},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.PageTextWidth);
+    const TRichPageFit Fit = RichPageFit(Room, C.PageTextWidth);
+    EXPECT_EQ(Fit.Layout, C.Layout);
+    EXPECT_DOUBLE_EQ(Fit.Scale, C.Scale);
+  }
+}
+
 namespace {
 
 // The EXTTEXTOUTW records of a metafile, in order.
