@@ -32,20 +32,6 @@ Integer LastToPage(IgtRichEditTarget& RichEdit) {
 // Pixels to twips against the screen resolution; the width and height go
 // through as differences so that the far edges round like the near ones.
 Int64 Twips(double Px, Integer Ppi) { return RoundHalfEven(Px) * 1440 / Ppi; }
-
-// The target draws its pages at a scale while they are made, and as laid
-// out again after, however the pages end: the control is printed
-// elsewhere too.
-class TDrawScale {
-public:
-  TDrawScale(IgtRichEditTarget& Target, double Scale) : FTarget(Target) { FTarget.SetDrawScale(Scale); }
-  ~TDrawScale() { FTarget.SetDrawScale(1); }
-  TDrawScale(const TDrawScale&) = delete;
-  TDrawScale& operator=(const TDrawScale&) = delete;
-
-private:
-  IgtRichEditTarget& FTarget;
-};
 }  // namespace
 
 TRect gtRectToTwips(double L, double T, double R, double B, Integer Ppi) {
@@ -77,11 +63,7 @@ void TgtCustomDocumentEngine::RenderRichEdit(IgtRichEditTarget& RichEdit, Intege
   if (!FDocOpen || !FCanvas) return;
   const double L = UnitToPixelsX(Left), R = UnitToPixelsX(Right), T = UnitToPixelsY(Top),
                B = UnitToPixelsY(Bottom);
-  // The document is laid out on its own page's width where it has one,
-  // drawn smaller when that is wider than the rectangle.
-  const TRichPageFit Fit = RichPageFit(gtRectToTwips(L, T, R, B, gtScreenPPI()), RichEdit.PageTextWidth());
-  const TRect& Twip = Fit.Layout;
-  const TDrawScale Scaled(RichEdit, Fit.Scale);
+  const TRect Twip = gtRectToTwips(L, T, R, B, gtScreenPPI());
   FORMATRANGE Range;
   Range.hdc = Range.hdcTarget = FCanvas->GetHandle();
   Range.rc = Range.rcPage = Twip;
@@ -93,8 +75,7 @@ void TgtCustomDocumentEngine::RenderRichEdit(IgtRichEditTarget& RichEdit, Intege
     if (BackColor != TColor(0xFFFFFF)) {
       FCanvas->Brush()->SetColor(BackColor);
       auto Px = [](Integer V) { return RoundInt(V * 96.0 / 1440.0); };
-      const TRect Drawn = RichScaledRect(Range.rc, Fit.Scale);
-      FCanvas->FillRect(TRect(Px(Drawn.Left), Px(Drawn.Top), Px(Drawn.Right), Px(Drawn.Bottom)));
+      FCanvas->FillRect(TRect(Px(Range.rc.Left), Px(Range.rc.Top), Px(Range.rc.Right), Px(Range.rc.Bottom)));
     }
     Range.rc = Twip;
     Range.chrg.cpMin = Start;

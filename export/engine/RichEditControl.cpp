@@ -17,10 +17,6 @@ WideString TgtRichEditControlTarget::GetTextRange(Integer CpMin, Integer CpMax) 
 
 std::vector<TRichUndrawnPicture> TgtRichEditControlTarget::UndrawnPictures() { return FRichEdit.UndrawnPictures(); }
 
-Integer TgtRichEditControlTarget::PageTextWidth() { return FRichEdit.Document().PageTextWidth(); }
-
-void TgtRichEditControlTarget::SetDrawScale(double Scale) { FRichEdit.SetFormatRangeScale(Scale); }
-
 void TgtCustomDocumentEngine::RenderRichEdit(TCustomRichEdit* RichEdit, Integer StartChar, double Left,
                                              double Top, double Right, double Bottom, Integer EndChar,
                                              TColor BackColor) {

@@ -13,8 +13,6 @@ public:
   Integer GetTextLen() override;
   WideString GetTextRange(Integer CpMin, Integer CpMax) override;
   std::vector<TRichUndrawnPicture> UndrawnPictures() override;
-  Integer PageTextWidth() override;
-  void SetDrawScale(double Scale) override;
 
 private:
   TCustomRichEdit& FRichEdit;

@@ -16,12 +16,6 @@ public:
   virtual WideString GetTextRange(Integer CpMin, Integer CpMax) = 0;
   // The pictures the last FormatRange left empty on its page.
   virtual std::vector<TRichUndrawnPicture> UndrawnPictures() { return {}; }
-  // The width, twips, of the text on the document's own page; 0 when it
-  // has none.
-  virtual Integer PageTextWidth() { return 0; }
-  // The size FormatRange draws its pages at from the corner of their
-  // rectangle (1: as laid out).
-  virtual void SetDrawScale(double /*Scale*/) {}
 };
 
 // A rich-edit document formatted through the control's own range
@@ -34,8 +28,6 @@ public:
   Integer GetTextLen() override;
   WideString GetTextRange(Integer CpMin, Integer CpMax) override;
   std::vector<TRichUndrawnPicture> UndrawnPictures() override { return FFormatter.Undrawn(); }
-  Integer PageTextWidth() override { return FDoc.PageTextWidth(); }
-  void SetDrawScale(double Scale) override { FFormatter.SetDrawScale(Scale); }
 
 private:
   const TRichDocument& FDoc;

@@ -166,28 +166,6 @@ void TgtCustomGraphicsEngine::SetCanvasFontAngle(Integer Angle) {
   FPageCanvas->Font()->SetHandle(CreateFontIndirectA(&Lf));
 }
 
-namespace {
-// The whole-pixel advances of a metafile's text, each rounded where its
-// place falls so that the errors never add up along the line; empty when
-// the text is not drawn as recorded (turned, or its characters changed).
-// A face drawn at a whole pixel size is not as wide as the layout that
-// placed its characters measured it; without them a line drawn smaller
-// than laid out runs into the next cell.
-std::vector<int> PixelAdvances(const TgtTextItem& Item, std::size_t Length) {
-  if (!Item.FromMetafile || Item.Angle != 0 || Item.CharAdvances.size() != Length) return {};
-  std::vector<int> Dx(Length);
-  double Pos = 0;
-  int Prev = 0;
-  for (std::size_t I = 0; I < Length; ++I) {
-    Pos += Item.CharAdvances[I];
-    const int Next = RoundInt(Pos);
-    Dx[I] = Next - Prev;
-    Prev = Next;
-  }
-  return Dx;
-}
-}  // namespace
-
 void TgtCustomGraphicsEngine::EncodeTextItem(TgtTextItem* Item) {
   TCanvas* C = FPageCanvas.get();
   if (!C) return;
@@ -225,16 +203,14 @@ void TgtCustomGraphicsEngine::EncodeTextItem(TgtTextItem* Item) {
   // Text read right to left keeps its reading order: its punctuation and
   // spaces stand on the side of the words they follow.
   const UINT Reading = Item->RightToLeft ? ETO_RTLREADING : 0;
-  const std::vector<int> Advances = PixelAdvances(*Item, Line.size());
-  const int* Dx = Advances.empty() ? nullptr : Advances.data();
   if (Item->GetClipped()) {
     const TgtDoubleRect& R = Item->ClipRect;
     const TRect Clip(RoundInt(R.Left), RoundInt(R.Top), RoundInt(R.Right), RoundInt(R.Bottom));
     // As the canvas's TextRect: clipped, the brush behind unless clear.
     const UINT Options = ETO_CLIPPED | Reading | (C->Brush()->GetStyle() != bsClear ? ETO_OPAQUE : 0);
-    ExtTextOutW(C->GetHandle(), X, Y, Options, &Clip, Line.c_str(), UINT(Line.size()), Dx);
+    ExtTextOutW(C->GetHandle(), X, Y, Options, &Clip, Line.c_str(), UINT(Line.size()), nullptr);
   } else {
-    ExtTextOutW(C->GetHandle(), X, Y, Reading, nullptr, Line.c_str(), UINT(Line.size()), Dx);
+    ExtTextOutW(C->GetHandle(), X, Y, Reading, nullptr, Line.c_str(), UINT(Line.size()), nullptr);
     C->MoveTo(X + Extent().cx, Y);
   }
   ResetCanvasBrush();

@@ -242,10 +242,6 @@ public:
   // Whether every character of paragraph Index, its end mark included, is
   // hidden text.
   bool ParagraphHidden(Integer Index) const;
-  // The width in twips of the text on the document's own page (its paper
-  // less its side margins); 0 when the document names no page of its own.
-  Integer PageTextWidth() const { return FPageTextWidth; }
-  void SetPageTextWidth(Integer Twips) { FPageTextWidth = Twips; }
 
   // Building, for the loaders and for tests. Between the first Append… or
   // EndParagraph and Finish the last paragraph is open: it has no end
@@ -289,5 +285,4 @@ private:
   std::vector<std::vector<std::shared_ptr<const TRichParaFormat>>> FParaFormatBuckets;
   std::shared_ptr<const TRichParaFormat> FLastParaFormat;
   bool FFinished = true;
-  Integer FPageTextWidth = 0;
 };

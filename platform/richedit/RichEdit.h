@@ -83,8 +83,6 @@ public:
   const TRichDocument& Document() const { return FDoc; }
   // The pictures the last EM_FORMATRANGE left empty on its page.
   const std::vector<TRichUndrawnPicture>& UndrawnPictures() const { return FFormatRange.Undrawn(); }
-  // The size EM_FORMATRANGE draws its pages at (TRichFormatRange::SetDrawScale).
-  void SetFormatRangeScale(double Scale) { FFormatRange.SetDrawScale(Scale); }
   // Replaces the content; the selection collapses to the start.
   void SetDocument(TRichDocument Doc);
   // RTF (unless PlainText) or plain text, as LoadFromStream reads them.

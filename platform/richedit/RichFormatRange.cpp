@@ -29,12 +29,9 @@ int DpiOf(HDC Dc, int Index) {
 
 bool IsSpace(char16_t C) { return C == u' ' || C == 0x3000; }
 
-// Target pixels of the layout -> logical units of the drawing DC. A page
-// drawn smaller than laid out (Scale below 1) is drawn smaller from the
-// rectangle's corner: its twips per pixel shrink with it.
+// Target pixels of the layout -> logical units of the drawing DC.
 struct TMapping {
   double OriginX = 0, OriginY = 0;   // the text rectangle's corner, twips
-  double Scale = 1;                  // drawn twips per laid-out twip
   double TwipsPerPxX = 15, TwipsPerPxY = 15;
   double Kx = 1, Ky = 1;             // logical units per twip, signed
   double X(double Px) const { return (OriginX + Px * TwipsPerPxX) * Kx; }
@@ -45,13 +42,12 @@ struct TMapping {
   int LYTwips(double T) const { return int(std::lround(T * Ky)); }
 };
 
-TMapping MappingFor(HDC Dc, const TRichLayout& Layout, const TRect& Rect, double Scale) {
+TMapping MappingFor(HDC Dc, const TRichLayout& Layout, const TRect& Rect) {
   TMapping M;
   M.OriginX = Rect.Left;
   M.OriginY = Rect.Top;
-  M.Scale = Scale;
-  M.TwipsPerPxX = 1440.0 / Layout.Params().DpiX * Scale;
-  M.TwipsPerPxY = 1440.0 / Layout.Params().DpiY * Scale;
+  M.TwipsPerPxX = 1440.0 / Layout.Params().DpiX;
+  M.TwipsPerPxY = 1440.0 / Layout.Params().DpiY;
   // Device pixels per logical unit, with sign (y grows upwards in the
   // metric map modes).
   TPoint P[2] = {{0, 0}, {1000, 1000}};
@@ -112,11 +108,10 @@ TDib RasterPixels(const TRichPicture& Pic, TSize Fit, Int64& BufferedLeft) {
 
 class TRenderer {
 public:
-  // Rect is the rectangle as drawn (twips), the laid-out one times Scale.
-  TRenderer(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect, double Scale,
+  TRenderer(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect,
             std::vector<TRichUndrawnPicture>* Undrawn)
       : FDc(Dc), FLayout(Layout), FDoc(Layout.Document()), FPage(Page), FRect(Rect),
-        FMap(MappingFor(Dc, Layout, Rect, Scale)), FUndrawn(Undrawn) {}
+        FMap(MappingFor(Dc, Layout, Rect)), FUndrawn(Undrawn) {}
 
   ~TRenderer() {
     for (auto& [Index, F] : FFonts) DeleteObject(F.Handle);
@@ -172,13 +167,8 @@ private:
     auto It = FFonts.find(Key);
     if (It == FFonts.end()) {
       const TRichCharFormat& F = FormatOf(Format);
-      const double Twips = TRichMeasureFonts::EffectiveHalfPoints(F) * 10.0 * FMap.Scale;
-      // A page drawn smaller puts its characters at the nearest logical
-      // unit, a unit closer or further apart: its faces round up, so that
-      // no gap opens between the letters of a word that a reader of the
-      // output would take for a blank.
-      const double Units = std::abs(Twips * FMap.Ky);
-      const int Height = std::max(1, int(FMap.Scale == 1 ? std::lround(Units) : std::ceil(Units - 0.01)));
+      const double Twips = TRichMeasureFonts::EffectiveHalfPoints(F) * 10.0;
+      const int Height = std::max(1, int(std::lround(std::abs(Twips * FMap.Ky))));
       LOGFONTW Lf = TRichMeasureFonts::FontFor(F, FLayout.Params().DefaultFace, Height);
       Lf.lfEscapement = Lf.lfOrientation = Escapement;
       TDcFont D;
@@ -275,9 +265,8 @@ private:
       const COLORREF C = S.AutoColor ? GetSysColor(COLOR_WINDOWTEXT) : S.Color;
       // A border is a thin filled rectangle: its width in twips, at least
       // one logical unit.
-      const double Twips = S.Width * FMap.Scale;
-      const double Wx = std::max(1.0 / std::abs(FMap.Kx), Twips) / FMap.TwipsPerPxX;
-      const double Wy = std::max(1.0 / std::abs(FMap.Ky), Twips) / FMap.TwipsPerPxY;
+      const double Wx = std::max(1.0 / std::abs(FMap.Kx), double(S.Width)) / FMap.TwipsPerPxX;
+      const double Wy = std::max(1.0 / std::abs(FMap.Ky), double(S.Width)) / FMap.TwipsPerPxY;
       Fill(PxRect(X0, Y0, X1 == X0 ? X0 + Wx : X1, Y1 == Y0 ? Y0 + Wy : Y1), C);
     };
     Side(B.Top, L, T, R, T);
@@ -700,44 +689,14 @@ bool RichShowsAlone(char16_t C) {
   return !(C == u'\r' || C == u'\a' || C == u'\v' || C == u'\f' || C == u'\t' || IsSpace(C));
 }
 
-TRect RichScaledRect(const TRect& Rect, double Scale) {
-  if (Scale == 1) return Rect;
-  auto Far = [Scale](Integer Near, Integer Edge) { return Integer(std::lround(Near + (double(Edge) - Near) * Scale)); };
-  return TRect(Rect.Left, Rect.Top, Far(Rect.Left, Rect.Right), Far(Rect.Top, Rect.Bottom));
-}
-
-TRichPageFit RichPageFit(const TRect& Room, Integer PageTextWidth) {
-  const Integer Wide = Room.Right - Room.Left;
-  TRichPageFit Fit{Room, 1};
-  if (PageTextWidth <= 0 || Wide <= 0) return Fit;
-  // A page a hair wider than the room (Word's 6 inches against a room of
-  // 575 pixels) fits it: drawing it smaller would only blur it.
-  if (Int64(PageTextWidth) * 100 <= Int64(Wide) * 101) {
-    Fit.Layout.Right = Room.Left + std::min(PageTextWidth, Wide);
-    return Fit;
-  }
-  // A page drawn smaller puts its characters between pixels, and each is
-  // drawn at the nearest: half a pixel (at 96 dpi) is kept free so that no
-  // line's rounded end passes the room's edge.
-  constexpr Integer RoundingRoom = 8;
-  Fit.Scale = double(std::max(1, Wide - RoundingRoom)) / PageTextWidth;
-  Fit.Layout.Right = Room.Left + PageTextWidth;
-  Fit.Layout.Bottom = Room.Top + Integer(std::lround((double(Room.Bottom) - Room.Top) / Fit.Scale));
-  return Fit;
-}
-
 void RichRenderPage(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect,
-                    std::vector<TRichUndrawnPicture>* Undrawn, double Scale) {
+                    std::vector<TRichUndrawnPicture>* Undrawn) {
   if (Page.Pieces.empty()) return;
-  TRenderer(Dc, Layout, Page, RichScaledRect(Rect, Scale), Scale, Undrawn).Run();
+  TRenderer(Dc, Layout, Page, Rect, Undrawn).Run();
 }
 
 TRichFormatRange::TRichFormatRange() = default;
 TRichFormatRange::~TRichFormatRange() = default;
-
-void TRichFormatRange::SetDrawScale(double Scale) {
-  FScale = std::isfinite(Scale) && Scale > 0 ? Scale : 1;
-}
 
 void TRichFormatRange::Release() {
   FLayout.reset();
@@ -769,7 +728,7 @@ LRESULT TRichFormatRange::Format(const TRichDocument& Doc, const WideString& Def
   TRichLayout& Layout = LayoutFor(Doc, Params);
   const TRichPage Page = Layout.Paginate(Range->chrg.cpMin, Range->chrg.cpMax, Range->rc.Bottom - Range->rc.Top);
   FUndrawn.clear();
-  if (Render && Range->hdc) RichRenderPage(Range->hdc, Layout, Page, Range->rc, &FUndrawn, FScale);
+  if (Render && Range->hdc) RichRenderPage(Range->hdc, Layout, Page, Range->rc, &FUndrawn);
   const long long Used = ((long long)Page.Height * 1440 + Params.DpiY - 1) / Params.DpiY;
   Range->rc.Bottom = int(std::min<long long>(Range->rc.Top + Used, std::max(Range->rc.Top, Range->rc.Bottom)));
   return Page.CpEnd;

@@ -39,13 +39,6 @@ public:
   // what was laid out. DefaultFace names the face of runs without one.
   LRESULT Format(const TRichDocument& Doc, const WideString& DefaultFace, bool Render, FORMATRANGE* Range);
   void Release();
-  // Draws each page Scale times its laid-out size, from the corner of rc:
-  // a document laid out on its own page, wider than the rectangle it must
-  // fill, drawn into that rectangle. Text, fonts, borders, pictures and
-  // clips shrink alike; the layout and the positions answered stay in the
-  // laid-out twips. 1 (the default, and what a bad value gives) draws as
-  // laid out.
-  void SetDrawScale(double Scale);
   // The cached layout, for tests and the control (null when released).
   TRichLayout* Layout() const { return FLayout.get(); }
   // The pictures the last call left empty on its page, each once (none
@@ -57,7 +50,6 @@ private:
   std::unique_ptr<TRichLayout> FLayout;
   const TRichDocument* FDoc = nullptr;
   std::vector<TRichUndrawnPicture> FUndrawn;
-  double FScale = 1;
 };
 
 // Whether C, the text's last character alone on a page, has anything to
@@ -72,20 +64,6 @@ bool RichShowsAlone(char16_t C);
 // page's rectangle at that resolution (2^24 pixels at most): what a page's
 // pictures cost goes with what the page shows, however large the pictures'
 // own sizes.
-// Scale draws the page that many times its laid-out size from Rect's
-// top-left corner (SetDrawScale).
 // Exposed for tests; Format calls it when rendering.
 void RichRenderPage(HDC Dc, TRichLayout& Layout, const TRichPage& Page, const TRect& Rect,
-                    std::vector<TRichUndrawnPicture>* Undrawn = nullptr, double Scale = 1);
-// Rect drawn Scale times its size from its top-left corner.
-TRect RichScaledRect(const TRect& Rect, double Scale);
-
-// Where a document is laid out to fill the rectangle Room (twips) and the
-// size it is drawn at: on its own page's text width (twips, 0 for none)
-// when it has one, drawn smaller to Room's width (and laid out on Room's
-// height grown alike) when that page is wider.
-struct TRichPageFit {
-  TRect Layout;
-  double Scale = 1;
-};
-TRichPageFit RichPageFit(const TRect& Room, Integer PageTextWidth);
+                    std::vector<TRichUndrawnPicture>* Undrawn = nullptr);

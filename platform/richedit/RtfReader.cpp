@@ -153,32 +153,6 @@ Integer ClampLength(Int64 V) { return Integer(std::clamp<Int64>(V, -MaxLength, M
 // Text boxes inside text boxes are read this deep; deeper ones are left out.
 constexpr int MaxTextBoxDepth = 16;
 
-// A page's width and side margins, twips, as far as the words read give
-// them.
-struct TPageWords {
-  std::optional<Int64> Paper, Left, Right;
-  bool Any() const { return Paper || Left || Right; }
-};
-
-// The width of the text on the page the document describes, the first
-// section's words before the document's, RTF's defaults (Letter, margins
-// of 1.25 inches) for those absent. 0 when neither names any, or when the
-// values make no page to lay text out on (a negative margin, a text less
-// than an inch or more than 22 inches wide).
-Integer PageTextWidth(const TPageWords& Doc, const TPageWords& Section) {
-  if (!Doc.Any() && !Section.Any()) return 0;
-  constexpr Int64 LetterWidth = 12240, DefaultMargin = 1800, Inch = 1440;
-  auto Pick = [](const std::optional<Int64>& Own, const std::optional<Int64>& Doc, Int64 Default) {
-    return Own ? *Own : Doc ? *Doc : Default;
-  };
-  const Int64 Paper = Pick(Section.Paper, Doc.Paper, LetterWidth);
-  const Int64 Left = Pick(Section.Left, Doc.Left, DefaultMargin);
-  const Int64 Right = Pick(Section.Right, Doc.Right, DefaultMargin);
-  if (Paper <= 0 || Left < 0 || Right < 0) return 0;
-  const Int64 Text = Paper - Left - Right;
-  return Text >= Inch && Text <= 22 * Inch ? Integer(Text) : 0;
-}
-
 class TRtfParser {
 public:
   TRtfParser(std::string_view In, const TRtfConsumed& Consumed) : FIn(In), FConsumed(Consumed) {}
@@ -346,12 +320,6 @@ private:
   // a new page unless the section's break kind (\sbk…) says otherwise.
   bool FSectionPending = false;
   bool FSectionNewPage = true;
-
-  // The page's width and side margins as the document (\paperw, \margl,
-  // \margr) and its first section (\pgwsxn, \marglsxn, \margrsxn) give
-  // them; the section's own words are taken until its \sect.
-  TPageWords FDocPage, FFirstSection;
-  bool FFirstSectionEnded = false;
 };
 
 TRichDocument TRtfParser::Run() {
@@ -384,7 +352,6 @@ TRichDocument TRtfParser::Run() {
   PageSides(Pf);
   if (!FDoc.OpenParagraphEmpty()) StartSection(Pf);
   FDoc.Finish(Pf, Mark);
-  FDoc.SetPageTextWidth(PageTextWidth(FDocPage, FFirstSection));
   return std::move(FDoc);
 }
 
@@ -1361,24 +1328,8 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
       EndParagraph(TRichParagraphEnd::Paragraph);
       PlaceTextBoxes();
       FSectionPending = true;
-      FFirstSectionEnded = true;
-      break;
-    case TRtfWord::paperw: FDocPage.Paper = Param; break;
-    case TRtfWord::margl: FDocPage.Left = Param; break;
-    case TRtfWord::margr: FDocPage.Right = Param; break;
-    case TRtfWord::pgwsxn:
-      if (!FFirstSectionEnded) FFirstSection.Paper = Param;
-      break;
-    case TRtfWord::marglsxn:
-      if (!FFirstSectionEnded) FFirstSection.Left = Param;
-      break;
-    case TRtfWord::margrsxn:
-      if (!FFirstSectionEnded) FFirstSection.Right = Param;
       break;
     case TRtfWord::sectd:
-      // The section's page is the document's again.
-      if (!FFirstSectionEnded) FFirstSection = {};
-      [[fallthrough]];
     case TRtfWord::sbkpage:
     case TRtfWord::sbkcol:
     case TRtfWord::sbkeven:

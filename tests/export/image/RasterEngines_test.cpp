@@ -7,8 +7,6 @@
 #include "export/image/BmpEngine.h"
 #include "export/image/JpegEngine.h"
 #include "export/image/PngEngine.h"
-#include "platform/gdi/DcApi.h"
-#include "platform/gdi/Text.h"
 
 using namespace raster;
 
@@ -290,31 +288,4 @@ print(im.getpixel((30, 30)), im.getpixel((150, 20)), im.getpixel((80, 80)), im.g
 print(sum(1 for x in range(190, 260) for y in range(40, 140) if im.getpixel((x, y)) == (0, 255, 0)))
 )";
   EXPECT_EQ(Py(Script, Dir + "s1.png"), "(255, 0, 0) (0, 0, 255) (255, 255, 255) (0, 0, 0)\n400");
-}
-
-// Text drawn on the page with its own advances (as the rich edit draws a
-// page smaller than laid out, in a face whose whole-pixel size is not the
-// layout's) keeps them on the picture: a run packed tighter than its face
-// ends where its advances end, not where the face's widths would take it.
-TEST(TgtCustomGraphicsEngine, TextKeepsTheAdvancesItWasDrawnWith) {
-  const std::string Dir = OutDir("advances");
-  auto E = MakeEngine<TgtPNGEngine>(Dir + "a");
-  E->BeginDoc();
-  TCanvas* C = E->GetCanvas();
-  ASSERT_NE(C, nullptr);
-  C->Font()->SetName("Arial");
-  C->Font()->SetSize(20);
-  C->RequiredState({csHandleValid, csFontValid});
-  SetBkMode(C->GetHandle(), TRANSPARENT);
-  const std::u16string Text = u"WWWWWWWW";
-  const std::vector<int> Dx(Text.size(), 8);
-  ExtTextOutW(C->GetHandle(), 40, 40, 0, nullptr, Text.c_str(), UINT(Text.size()), Dx.data());
-  E->EndDoc();
-  // Eight W packed 8 pixels apart end near 40 + 64 (the face alone puts
-  // them about 200 pixels wide).
-  const std::string Right = Py(
-      "g = Image.open(sys.argv[1]).convert('L')\n"
-      "print(max(x for x in range(g.size[0]) for y in range(g.size[1]) if g.getpixel((x, y)) < 128))",
-      Dir + "a1.png");
-  EXPECT_LE(std::stoi(Right), 40 + 64 + 20) << Right;
 }

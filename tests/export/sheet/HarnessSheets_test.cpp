@@ -91,19 +91,17 @@ struct TDocument {
   const char* File;
   const char* Producer;
   const char* Text;   // the start of a cell's text
-  const char* Font;   // its font in the workbook, as the document sets it (drawn smaller with a wide page)
+  const char* Font;   // its font in the workbook, as the document sets it
 };
-// The documents whose page is wider than the engine's are drawn smaller,
-// their fonts with them (Pages', Word's, LibreOffice's and AbiWord's here).
 const TDocument Documents[] = {
-    {"pages_striprtf_table_sample.rtf", "Pages", "Header A", "HelveticaNeue,9,b0,i0"},
+    {"pages_striprtf_table_sample.rtf", "Pages", "Header A", "HelveticaNeue,10,b0,i0"},
     {"textedit_lynkeos_en_license.rtf", "TextEdit", "Legal notice:", "Helvetica-Bold,12,b1,i0"},
-    {"word_pandoc_formatting.rtf", "Word", "italics", "Helvetica,11,b0,i1"},
+    {"word_pandoc_formatting.rtf", "Word", "italics", "Helvetica,12,b0,i1"},
     {"phprtflite_rtfpipe_chess_tournament.rtf", "PHPRtfLite", "TOTAL", "Times new Roman,11,b0,i0"},
     {"richedit_rtfpipe_old3_from_web.rtf", "WordPad", "Composed by", "Arial,8,b1,i0"},
     {"googledocs_rtfpipe_list.rtf", "Google Docs", "Bullet 2", "Arial,11,b0,i0"},
-    {"libreoffice_striprtf_calcium_score.rtf", "LibreOffice", "Calcium-Score", "Arial,11,b1,i0"},
-    {"abiword_striprtf_french.rtf", "AbiWord", "a 10'000", "Times New Roman,11,b0,i0"},
+    {"libreoffice_striprtf_calcium_score.rtf", "LibreOffice", "Calcium-Score", "Arial,12,b1,i0"},
+    {"abiword_striprtf_french.rtf", "AbiWord", "a 10'000", "Times New Roman,12,b0,i0"},
 };
 
 // A text as code points, to compare characters rather than bytes.

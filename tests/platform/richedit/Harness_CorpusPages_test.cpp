@@ -88,8 +88,7 @@ std::string CheckRoad(const fs::path& Doc, bool InputRtf, const fs::path& Work) 
   const std::string Text = RunCommand("timeout 60 pdftotext -enc UTF-8 " + Quote(Pdf.string()) + " - 2>/dev/null");
   const std::string Info = RunCommand("timeout 60 pdfinfo " + Quote(Pdf.string()) + " 2>/dev/null");
   const TRichDocument Rich = LoadRichText(ReadFile(Loaded), false);
-  // Laid out as the engines lay it out: on its own page's width.
-  const auto Paging = richtest::PageThrough(Rich, RichPageFit({375, 375, 9000, 12000}, Rich.PageTextWidth()).Layout);
+  const auto Paging = richtest::PageThrough(Rich, {375, 375, 9000, 12000});
   std::size_t Pages = 0;
   if (auto At = Info.find("Pages:"); At != std::string::npos) Pages = std::stoul(Info.substr(At + 6));
   const std::size_t Want = PlainLetters(Rich), Got = LetterCount(Text);

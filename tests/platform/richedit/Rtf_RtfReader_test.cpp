@@ -749,36 +749,3 @@ TEST(RtfReader, NeverLooksBackBelowWhatItReportsConsumed) {
   EXPECT_GE(W.Reports, 2);
   EXPECT_EQ(Describe(D), Want);
 }
-
-TEST(RtfReader, KeepsTheWidthOfTheTextOnTheDocumentsPage) {
-  const struct {
-    const char* Words;
-    Integer Twips;
-    const char* Why;
-  } Cases[] = {
-      {"", 0, "no page of its own"},
-      {"\\paperw12240\\margl1440\\margr1440", 9360, "Letter, margins of an inch"},
-      {"\\paperw11906\\paperh16838\\margl1134\\margr1134", 9638, "A4, margins of 2 cm"},
-      {"\\landscape\\paperw15840\\paperh12240\\margl1440\\margr1440", 12960, "landscape Letter"},
-      {"\\paperw11906", 8306, "the margins RTF assumes"},
-      {"\\margl1000\\margr1000", 10240, "the paper RTF assumes"},
-      {"\\paperw12240\\margl1440\\margr1440\\sectd\\pgwsxn15840\\marglsxn720", 13680,
-       "the first section's own page"},
-      {"\\paperw12240\\margl1440\\margr1440\\sectd\\pgwsxn15840\\sectd ", 9360,
-       "a section reset to the document's page"},
-      {"\\paperw12240\\margl1440\\margr1440 First\\sect\\sectd\\pgwsxn15840 ", 9360,
-       "a later section's page"},
-      {"{\\header\\paperw15840 }\\paperw12240\\margl1440\\margr1440", 9360, "a header's words"},
-      {"\\paperw12240\\margl-100\\margr1440", 0, "a negative margin"},
-      {"\\paperw0", 0, "no paper"},
-      {"\\paperw", 0, "a paper width without its number"},
-      {"\\paperw12240\\margl5800\\margr5800", 0, "less than an inch of text"},
-      {"\\paperw40000\\margl100\\margr100", 0, "more than 22 inches of text"},
-  };
-  for (const auto& C : Cases) {
-    SCOPED_TRACE(C.Why);
-    const std::string Rtf = std::string("{\\rtf1\\ansi ") + C.Words + " Text\\par }";
-    EXPECT_EQ(RtfRead(Rtf).PageTextWidth(), C.Twips) << Rtf;
-  }
-  EXPECT_EQ(PlainTextRead(std::string_view("\\paperw12240")).PageTextWidth(), 0);
-}
