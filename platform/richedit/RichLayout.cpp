@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <tuple>
 
@@ -540,6 +541,59 @@ private:
     return FWord.Advances[std::size_t(I - FWord.From)];
   }
 
+  // The advance of the character at I, of run R, as a line measures it;
+  // Code is its code point and Units its length (2 for a surrogate pair).
+  int CharAdvance(const TRichRun& R, Integer I, char32_t& Code, Integer& Units) {
+    const TRichText& T = FP.Text;
+    const char16_t Ch = T[std::size_t(I)];
+    Code = Ch;
+    Units = 1;
+    if (Ch == chObject && R.Picture >= 0) {
+      const TRichPicture* Pic = PictureOf(R);
+      return Pic ? PictureSize(*Pic).cx : 0;
+    }
+    if (IsHighSurrogate(Ch) && std::size_t(I + 1) < T.size() && IsLowSurrogate(T[std::size_t(I + 1)])) {
+      Code = CodePointOfPair(Ch, T[std::size_t(I + 1)]);
+      Units = 2;
+      return ShapedAdvance(R, I);
+    }
+    return RichShapesWithNeighbours(Ch) ? ShapedAdvance(R, I) : FontOf(R).Advance(Ch);
+  }
+  // Whether a line may break after the character Ch (code point Code).
+  static bool BreaksAfter(char16_t Ch, char32_t Code) {
+    return Ch == u'-' || Ch == 0x2010 || Ch == 0x2013 || Ch == 0x2014 || BreaksAnywhere(Code) || Ch == chObject;
+  }
+
+public:
+  // The widest stretch of the paragraph that no line may break, with its
+  // indents: in a narrower column one of its words is cut.
+  int WidestPiece() {
+    const TRichText& T = FP.Text;
+    const Integer Len = Integer(T.size());
+    TRunCursor Runs(FP.Runs, 0);
+    int Piece = 0, Widest = 0;
+    for (Integer I = 0; I < Len; ++I) {
+      const char16_t Ch = T[std::size_t(I)];
+      const TRichRun& R = Runs.At(I);
+      if (Ch == chPara || Ch == chCell || Ch == chLine || Ch == chPage || Ch == chTab || IsSpace(Ch)) {
+        Piece = 0;
+        continue;
+      }
+      if (FormatOf(R).Hidden && R.Picture < 0) continue;
+      char32_t Code = Ch;
+      Integer Units = 1;
+      const int W = CharAdvance(R, I, Code, Units);
+      if (BreaksAnywhere(Code) || Ch == chObject) Piece = 0;
+      Piece += W;
+      Widest = std::max(Widest, Piece);
+      I += Units - 1;
+      if (BreaksAfter(Ch, Code)) Piece = 0;
+    }
+    if (Widest == 0) return 0;
+    return Widest + std::max({0, FLeftIndent, FLeftIndent + FFirstIndent}) + std::max(0, FRightIndent);
+  }
+
+private:
   // Pass 1: the offset after the last character of the line that starts at
   // Offset. With a Limit, the line ends at its last break opportunity
   // before Limit; Offset when it has none there.
@@ -608,19 +662,10 @@ private:
         LastOpportunity = I + 1;
         continue;
       }
-      int W = 0;
-      Integer Units = 1;
       char32_t Code = Ch;
-      if (Ch == chObject && R.Picture >= 0) {
-        if (const TRichPicture* Pic = PictureOf(R)) W = PictureSize(*Pic).cx;
-        if (I > Offset) LastOpportunity = std::max(LastOpportunity, I);
-      } else if (IsHighSurrogate(Ch) && I + 1 < Len && IsLowSurrogate(T[std::size_t(I + 1)])) {
-        Code = CodePointOfPair(Ch, T[std::size_t(I + 1)]);
-        W = ShapedAdvance(R, I);
-        Units = 2;
-      } else {
-        W = RichShapesWithNeighbours(Ch) ? ShapedAdvance(R, I) : FontOf(R).Advance(Ch);
-      }
+      Integer Units = 1;
+      const int W = CharAdvance(R, I, Code, Units);
+      if (Ch == chObject && R.Picture >= 0 && I > Offset) LastOpportunity = std::max(LastOpportunity, I);
       if (BreaksAnywhere(Code) && I > Offset) LastOpportunity = std::max(LastOpportunity, I);
       if (I > Offset && CurrentEnd() + W > Right) {
         Why = TBreak::Wrap;
@@ -629,9 +674,7 @@ private:
       if (Tab.Active && Tab.Kind == TRichTabKind::Decimal && Ch == u'.') Tab.DecimalSeen = true;
       Add(W);
       I += Units - 1;
-      if (Ch == u'-' || Ch == 0x2010 || Ch == 0x2013 || Ch == 0x2014 || BreaksAnywhere(Code) ||
-          Ch == chObject)
-        LastOpportunity = I + 1;
+      if (BreaksAfter(Ch, Code)) LastOpportunity = I + 1;
     }
     if (Stop < Len) {
       Why = TBreak::Wrap;
@@ -955,6 +998,12 @@ TRichParaLayout TRichLayout::Wrap(Integer Index, Integer StartOffset, int Left, 
   return Out;
 }
 
+int TRichLayout::WidestPiece(Integer Index) {
+  const TRichParagraph& P = FDoc.Paragraphs()[std::size_t(Index)];
+  if (FDoc.ParagraphHidden(Index) || P.Runs.empty() || P.Text.empty()) return 0;
+  return TWrapper(*this, FFonts, FDoc, Index, FWidthPx, FShapedWord).WidestPiece();
+}
+
 const TRichParaLayout& TRichLayout::Paragraph(Integer Index) {
   auto& Slot = FParas.at(std::size_t(Index));
   if (!Slot) Slot = std::make_unique<TRichParaLayout>(Wrap(Index, 0, 0, FWidthPx));
@@ -1029,14 +1078,49 @@ TCellEdges CellEdges(const TRichTableRow& R, long long Avail) {
   return E;
 }
 
+// The widths of cells of natural widths Natural narrowed to fill Room, each
+// kept at least at its Floor (no wider than its natural width) and the
+// others narrowed alike; empty when the floors do not fit in Room or no
+// cell needs its floor (the row then narrows in one proportion).
+std::vector<double> KeepFloors(const std::vector<double>& Natural, const std::vector<double>& Floor, double Room) {
+  const std::size_t N = Natural.size();
+  double Floors = 0, Free = 0;
+  for (std::size_t C = 0; C < N; ++C) {
+    Floors += Floor[C];
+    Free += Natural[C];
+  }
+  if (Floors > Room) return {};
+  std::vector<bool> Held(N, false);
+  double Left = Room;
+  bool Any = false;
+  for (bool Changed = true; Changed && Free > 0;) {
+    Changed = false;
+    const double Ratio = Left / Free;
+    for (std::size_t C = 0; C < N; ++C)
+      if (!Held[C] && Natural[C] * Ratio < Floor[C]) {
+        Held[C] = Changed = Any = true;
+        Left -= Floor[C];
+        Free -= Natural[C];
+      }
+  }
+  if (!Any) return {};
+  std::vector<double> Width(N);
+  for (std::size_t C = 0; C < N; ++C) Width[C] = Held[C] ? Floor[C] : Free > 0 ? Natural[C] * Left / Free : 0;
+  return Width;
+}
+
 // Fits a row that would reach past Reach: every edge moves towards the
 // row's start in one proportion, so its cells stay side by side and its
 // right edge lands at Reach; a row starting at or past Avail starts at 0
-// first, as it would unscaled. Answers the proportion (1 when the row
-// fits). A row of more cells than can stand side by side at MinCell twips
-// each is left as it is: cells that narrow hold no letter, and such rows
-// are made up (a reader's guess at missing boundaries), not written.
-double FitRow(TCellEdges& E, long long Avail, long long Reach) {
+// first, as it would unscaled. Needs, when given, answers the twips each
+// cell needs so that no word of it is cut: such a cell keeps that width
+// where the other cells can give it, as a word processor keeps a table's
+// words whole. Answers the row's proportion (1 when the row fits). A row
+// of more cells than can stand side by side at MinCell twips each is left
+// as it is: cells that narrow hold no letter, and such rows are made up
+// (a reader's guess at missing boundaries), not written.
+double FitRow(TCellEdges& E, long long Avail, long long Reach,
+              const std::function<std::vector<long long>()>& Needs = {}) {
   constexpr long long MinCell = 144;
   const long long RowStart = E.Edges.front().first + E.Shift, RowRight = E.Edges.back().second + E.Shift;
   const long long Start = RowStart >= Avail ? 0 : RowStart;
@@ -1044,13 +1128,47 @@ double FitRow(TCellEdges& E, long long Avail, long long Reach) {
   if (Start + Natural <= Reach || Room < MinCell * (long long)E.Edges.size()) return 1;
   // In floating point: edges and room may each be near 2^31 twips.
   const double Ratio = double(Room) / double(Natural);
-  auto Fit = [&](long long X) { return Start + std::min(Room, (long long)(double(X + E.Shift - RowStart) * Ratio)); };
-  for (auto& [L, R] : E.Edges) {
-    L = Fit(L);
-    R = Fit(R);
+  std::vector<double> Widths;
+  if (Needs) {
+    const std::vector<long long> Need = Needs();
+    std::vector<double> Own, Floor;
+    for (std::size_t C = 0; C < E.Edges.size(); ++C) {
+      Own.push_back(double(E.Edges[C].second - E.Edges[C].first));
+      Floor.push_back(std::min(Own.back(), double(std::max(MinCell, C < Need.size() ? Need[C] : 0))));
+    }
+    Widths = KeepFloors(Own, Floor, double(Room));
+  }
+  if (!Widths.empty()) {
+    double X = double(Start);
+    for (std::size_t C = 0; C < E.Edges.size(); ++C) {
+      E.Edges[C].first = std::min(Start + Room, std::llround(X));
+      X += Widths[C];
+      E.Edges[C].second = std::min(Start + Room, std::llround(X));
+    }
+  } else {
+    auto Fit = [&](long long X) {
+      return Start + std::min(Room, (long long)(double(X + E.Shift - RowStart) * Ratio));
+    };
+    for (auto& [L, R] : E.Edges) {
+      L = Fit(L);
+      R = Fit(R);
+    }
   }
   E.Shift = 0;
   return Ratio;
+}
+
+// Whether two rows have the same cells: rows of one table, whose columns
+// line up.
+bool SameCells(const TRichTableRow& A, const TRichTableRow& B) {
+  if (A.Left != B.Left || A.Gap != B.Gap || A.Alignment != B.Alignment || A.RightToLeft != B.RightToLeft ||
+      A.Cells.size() != B.Cells.size())
+    return false;
+  for (std::size_t C = 0; C < A.Cells.size(); ++C)
+    if (A.Cells[C].Right != B.Cells[C].Right || A.Cells[C].MergedWithPrevious != B.Cells[C].MergedWithPrevious ||
+        A.Cells[C].TextFlow != B.Cells[C].TextFlow)
+      return false;
+  return true;
 }
 
 // The visible cell that holds a paragraph naming cell Index: a cell past the
@@ -1106,7 +1224,40 @@ const TRichRowLayout& TRichLayout::RowOf(Integer Paragraph) {
   const long long Avail = std::max(FParams.WidthTwips, 1);
   const long long Reach = Avail + 720;
   TCellEdges E = CellEdges(R, FParams.WidthTwips);
-  const double Ratio = FitRow(E, Avail, R.RightToLeft ? Avail : Reach);
+  // What each cell's widest word needs, measured only for a row too wide,
+  // over the run of rows of the same cells about it: a table's columns
+  // keep one width down the table.
+  auto Needs = [&]() -> std::vector<long long> {
+    const auto& Rows = FDoc.Rows();
+    if (RowIndex < 0 || std::size_t(RowIndex) >= Rows.size()) return {};
+    FRunStart.resize(Rows.size(), -1);
+    if (FRunStart[std::size_t(RowIndex)] < 0) {
+      Integer From = RowIndex, To = RowIndex;
+      while (From > 0 && SameCells(Rows[std::size_t(From - 1)], R)) --From;
+      while (std::size_t(To + 1) < Rows.size() && SameCells(Rows[std::size_t(To + 1)], R)) ++To;
+      for (Integer K = From; K <= To; ++K) FRunStart[std::size_t(K)] = From;
+    }
+    const Integer From = FRunStart[std::size_t(RowIndex)];
+    if (const auto It = FRunNeeds.find(From); It != FRunNeeds.end()) return It->second;
+    auto InRun = [&](Integer P) {
+      const Integer Of = Paras[std::size_t(P)].Row;
+      return Of >= 0 && std::size_t(Of) < Rows.size() && FRunStart[std::size_t(Of)] == From;
+    };
+    Integer RunFirst = First, RunLast = Last;
+    while (RunFirst > 0 && InRun(RunFirst - 1)) --RunFirst;
+    while (std::size_t(RunLast + 1) < Paras.size() && InRun(RunLast + 1)) ++RunLast;
+    std::vector<long long> Need(E.Edges.size(), 0);
+    const long long Slack = 1440 / std::max(1, FFonts.DpiX()) + 1;
+    for (Integer P = RunFirst; P <= RunLast; ++P) {
+      const TRichParagraph& Para = Paras[std::size_t(P)];
+      const std::size_t C = CellFor(E, Para.Cell);
+      if (Para.NestRow >= 0 || (E.Specs[C] && E.Specs[C]->TextFlow != TRichTextFlow::Horizontal)) continue;
+      const long long Piece = (long long)WidestPiece(P) * 1440 / std::max(1, FFonts.DpiX());
+      if (Piece > 0) Need[C] = std::max(Need[C], Piece + 2 * std::max(0, R.Gap) + Slack);
+    }
+    return FRunNeeds[From] = std::move(Need);
+  };
+  const double Ratio = FitRow(E, Avail, R.RightToLeft ? Avail : Reach, Needs);
   const int Gap = std::max(0, TwipsToPxX((long long)(R.Gap * Ratio)));
   const long long RowStart = E.Edges.front().first + E.Shift;
   const long long BandStart = RowStart < 0 || RowStart >= Avail ? 0 : RowStart;

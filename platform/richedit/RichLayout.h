@@ -369,6 +369,10 @@ private:
   // A StopBelow of 0 or more stops after the first line whose bottom lies
   // below it, or after a page break (a partial layout).
   TRichParaLayout Wrap(Integer Index, Integer StartOffset, int Left, int Width, int StopBelow = -1);
+  // The width in pixels that paragraph Index needs so that no word of it is
+  // cut (its widest word or picture with its indents); 0 for a paragraph
+  // without text.
+  int WidestPiece(Integer Index);
   const TRichParaLayout& Continuation(Integer Index, Integer Offset);
   // The lines of a long paragraph from Offset that a page with Room pixels
   // left can take, and one more: a long paragraph is never wrapped whole,
@@ -427,6 +431,11 @@ private:
   // a row of many paragraphs does not walk them again for each page.
   std::size_t FRowsReleasedTo = 0;
   std::size_t FLastRow = 0;       // the first paragraph of the row RowOf gave last
+  // For a row too wide for the page: the first row of the run of rows of
+  // the same cells it belongs to (-1 until asked), and what each cell of
+  // such a run needs so that no word of it is cut (twips), by its first row.
+  std::vector<Integer> FRunStart;
+  std::unordered_map<Integer, std::vector<long long>> FRunNeeds;
   // BidiLevels' last answer: a long paragraph is wrapped a page at a time.
   Integer FBidiParagraph = -1;
   bool FBidiNeeded = false;

@@ -1,8 +1,9 @@
 // Table rows as wide as a word processor's page or wider, through the
-// conversion harness on the input's own RTF road to PDF: pdftotext reads a
-// row's cells on one line, whatever the document's paper and orientation,
-// and no word's box lies over another's (a cell's wrapped lines never run
-// into the next row's). A row of exact height shows nothing past its
+// conversion harness to PDF on each road a document takes (the editor's,
+// the main window's and the input's own RTF): pdftotext reads a row's cells
+// on one line, whatever the document's paper and orientation, and no
+// word's box lies over another's (a cell's wrapped lines never run into the
+// next row's). A row of exact height shows nothing past its
 // bottom on the page's picture.
 #include <gtest/gtest.h>
 
@@ -42,6 +43,42 @@ bool Overlap(const sxtest::TPdfWord& A, const sxtest::TPdfWord& B) {
   return Across > 0.5 && Down > 0.5;
 }
 
+const struct {
+  const char* Name;
+  sxtest::THarnessInput Road;
+} Roads[] = {
+    {"editor", sxtest::THarnessInput::Editor},
+    {"main window", sxtest::THarnessInput::MainWindow},
+    {"input RTF", sxtest::THarnessInput::InputRtf},
+};
+
+// Whether a line of pdftotext's layout of Pdf holds both words, First
+// before Second.
+bool OnOneLine(const std::string& Pdf, const std::string& First, const std::string& Second) {
+  const std::string Layout =
+      sxtest::RunCommand("pdftotext -layout -enc UTF-8 " + sxtest::ShellQuote(Pdf) + " - 2>/dev/null", nullptr, 60);
+  std::istringstream Lines(Layout);
+  for (std::string L; std::getline(Lines, L);) {
+    const auto A = L.find(First);
+    if (A != std::string::npos && L.find(Second, A + First.size()) != std::string::npos) return true;
+  }
+  ADD_FAILURE() << First << " and " << Second << " are not on one line:\n" << Layout;
+  return false;
+}
+
+// The words of the PDF's first page, as pdftotext places them.
+std::vector<sxtest::TPdfWord> FirstPageWords(const std::string& Pdf) {
+  std::vector<sxtest::TPdfWord> Words;
+  for (const auto& Line : sxtest::PdfWordLines(Pdf)) Words.insert(Words.end(), Line.begin(), Line.end());
+  return Words;
+}
+
+void ExpectNoWordOverAnother(const std::vector<sxtest::TPdfWord>& Words) {
+  for (std::size_t A = 0; A < Words.size(); ++A)
+    for (std::size_t B = A + 1; B < Words.size(); ++B)
+      EXPECT_FALSE(Overlap(Words[A], Words[B])) << Words[A].Text << " lies over " << Words[B].Text;
+}
+
 }  // namespace
 
 TEST(RichEditWideRowRoads, RowsAsWideAsThePageOrWiderKeepTheirCellsSideBySide) {
@@ -56,28 +93,39 @@ TEST(RichEditWideRowRoads, RowsAsWideAsThePageOrWiderKeepTheirCellsSideBySide) {
       {"landscape Letter", "\\landscape\\paperw15840\\paperh12240\\margl1440\\margr1440"},
   };
   for (const auto& P : Papers)
-    for (const int Width : {9104, 9360, 12000}) {
-      const std::string Name = std::string(P.Name) + " " + std::to_string(Width);
-      SCOPED_TRACE(Name);
-      const std::string In = Dir / (Name + ".rtf"), Out = Dir / (Name + ".pdf");
-      std::ofstream(In, std::ios::binary) << WideRowDocument(P.Paper, Width);
-      const auto R = sxtest::RunConvertHarness(In, "pdf", Out, sxtest::THarnessInput::InputRtf, 120);
-      ASSERT_EQ(R.Status, 0) << R.Error;
-      const std::string Layout =
-          sxtest::RunCommand("pdftotext -layout -enc UTF-8 " + sxtest::ShellQuote(Out) + " - 2>/dev/null", nullptr, 60);
-      std::istringstream Lines(Layout);
-      bool OneLine = false;
-      for (std::string L; std::getline(Lines, L);)
-        OneLine = OneLine || (L.find("Westcell") != std::string::npos && L.find("Eastcell") != std::string::npos);
-      EXPECT_TRUE(OneLine) << "the row's cells are not on one line:\n" << Layout;
-      std::vector<sxtest::TPdfWord> Words;
-      for (const auto& Line : sxtest::PdfWordLines(Out)) Words.insert(Words.end(), Line.begin(), Line.end());
-      // Every word of the document, the wrapped cells' included.
-      EXPECT_EQ(Words.size(), 90u);
-      for (std::size_t A = 0; A < Words.size(); ++A)
-        for (std::size_t B = A + 1; B < Words.size(); ++B)
-          EXPECT_FALSE(Overlap(Words[A], Words[B])) << Words[A].Text << " lies over " << Words[B].Text;
-    }
+    for (const int Width : {9104, 9360, 12000})
+      for (const auto& [RoadName, Road] : Roads) {
+        const std::string Name = std::string(P.Name) + " " + std::to_string(Width) + " " + RoadName;
+        SCOPED_TRACE(Name);
+        const std::string In = Dir / (Name + ".rtf"), Out = Dir / (Name + ".pdf");
+        std::ofstream(In, std::ios::binary) << WideRowDocument(P.Paper, Width);
+        const auto R = sxtest::RunConvertHarness(In, "pdf", Out, Road, 120);
+        ASSERT_EQ(R.Status, 0) << R.Error;
+        EXPECT_TRUE(OnOneLine(Out, "Westcell", "Eastcell"));
+        const std::vector<sxtest::TPdfWord> Words = FirstPageWords(Out);
+        // Every word of the document, the wrapped cells' included.
+        EXPECT_EQ(Words.size(), 90u);
+        ExpectNoWordOverAnother(Words);
+      }
+}
+
+// A Word safety data sheet: a two-column table of 9,500 twips on A4 with
+// margins of 2 cm, its headings in the first column and their text in the
+// second, on every road.
+TEST(RichEditWideRowRoads, AWordTableWiderThanTheRectangleKeepsItsHeadingsBesideTheirText) {
+  if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  sxtest::TScratchDir Dir("safetysheet");
+  const std::string In = (fs::path(SX_CORPUS_DIR) / "rtf" / "gen_rtfpipe_issue33_tables_wmf.rtf").string();
+  for (const auto& [RoadName, Road] : Roads) {
+    SCOPED_TRACE(RoadName);
+    const std::string Out = Dir / (std::string(RoadName) + ".pdf");
+    const auto R = sxtest::RunConvertHarness(In, "pdf", Out, Road, 120);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    EXPECT_TRUE(OnOneLine(Out, "SÆRLIGE", "kemikaliehygiejne."));
+    EXPECT_TRUE(OnOneLine(Out, "Indånding", "Personen"));
+    EXPECT_TRUE(OnOneLine(Out, "SIKKERHEDSUDVALGETS", "[[[WiPlaceHolderLabelId1]]]"));
+    ExpectNoWordOverAnother(FirstPageWords(Out));
+  }
 }
 
 TEST(RichEditWideRowRoads, ARowOfExactHeightShowsNothingPastItsBottom) {

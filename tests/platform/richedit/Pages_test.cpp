@@ -307,6 +307,80 @@ TEST(RichPages, CellsPastTheRightEdgeStaySideBySide) {
   }
 }
 
+// A table a little wider than the page's reach, whose first column just
+// holds its longest word: narrowed, that column keeps the word's width and
+// the wide column gives up the rest, the same in every row of the table,
+// so the word is not cut and the columns stay in line. Where the words
+// cannot all keep their widths the row narrows in one proportion, as
+// before.
+TEST(RichPages, ANarrowedTableKeepsItsWordsWholeAndItsColumnsInLine) {
+  const std::string Head = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 ";
+  const std::string Word = "SIKKERHEDSUDVALGETS";
+  TRichLayoutParams Params;
+  Params.WidthTwips = PageRect.Right - PageRect.Left;
+  // The word's width alone, in twips.
+  const TRichDocument Alone = RtfRead(Head + "\\b " + Word + "\\par }");
+  TRichLayout Measure(Alone, Params);
+  int WordPx = 0;
+  for (const TRichLineItem& It : Measure.Paragraph(0).Lines.at(0).Items) WordPx += It.Width;
+  const int Gap = 108, First = (WordPx + 3) * 15 + 2 * Gap;
+  std::string Long;
+  for (int I = 0; I < 30; ++I) Long += " text" + std::to_string(I);
+  auto Table = [&](int Second) {
+    const std::string Row = "\\trowd\\trgaph" + std::to_string(Gap) + "\\cellx" + std::to_string(First) + "\\cellx" +
+                            std::to_string(First + Second) + " ";
+    return Head + Row + "\\pard\\intbl{\\b " + Word + "}\\cell \\pard\\intbl" + Long + "\\cell \\row " + Row +
+           "\\pard\\intbl Short\\cell \\pard\\intbl" + Long + "\\cell \\row " + Row + "\\pard\\intbl {\\b " + Word +
+           "}\\cell \\pard\\intbl last\\cell \\row }";
+  };
+  const int Reach = Params.WidthTwips + 720;
+  struct TCase {
+    const char* Why;
+    int Second;      // the wide column's twips
+    bool WordWhole;  // whether the first column can keep the word's width
+  } const Cases[] = {
+      {"a tenth too wide", (Reach - First) * 11 / 10, true},
+      {"twice too wide", (Reach - First) * 2, true},
+      {"fitting", Reach - First - 300, true},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRichDocument Doc = RtfRead(Table(C.Second));
+    ExpectEveryWordOnce(Doc, DrawPages(Doc));
+    TRichLayout L(Doc, Params);
+    std::vector<std::pair<int, int>> Columns;
+    for (Integer P = 0; P < Integer(Doc.Paragraphs().size()); ++P) {
+      if (Doc.Paragraphs()[std::size_t(P)].Row < 0) continue;
+      const TRichRowLayout& Row = L.RowOf(P);
+      ASSERT_EQ(Row.Cells.size(), 2u);
+      if (Columns.empty())
+        for (const TRichCellLayout& Cell : Row.Cells) Columns.push_back({Cell.Left, Cell.Right});
+      for (std::size_t K = 0; K < 2; ++K) {
+        EXPECT_EQ(Row.Cells[K].Left, Columns[K].first) << "cell " << K;
+        EXPECT_EQ(Row.Cells[K].Right, Columns[K].second) << "cell " << K;
+        EXPECT_LE(Row.Cells[K].Right, Reach / 15) << "cell " << K;
+        EXPECT_EQ(Row.Cells[K].Top, 0) << "cell " << K;
+      }
+      const auto& Lines = Row.Cells[0].Paragraphs.at(0).Lines;
+      if (C.WordWhole) EXPECT_EQ(Lines.size(), 1u) << "the first column's word is cut";
+    }
+  }
+  // Twelve columns holding the word cannot all keep its width: the row
+  // narrows in one proportion, its cells side by side and alike.
+  std::string Many = Head + "\\trowd\\trgaph" + std::to_string(Gap);
+  for (int K = 1; K <= 12; ++K) Many += "\\cellx" + std::to_string(K * First);
+  Many += " ";
+  for (int K = 1; K <= 12; ++K) Many += "\\pard\\intbl{\\b " + Word + "}\\cell ";
+  const TRichDocument Tight = RtfRead(Many + "\\row }");
+  TRichLayout L(Tight, Params);
+  const TRichRowLayout& Row = L.RowOf(0);
+  ASSERT_EQ(Row.Cells.size(), 12u);
+  for (std::size_t K = 1; K < 12; ++K) {
+    EXPECT_LE(Row.Cells[K - 1].Right, Row.Cells[K].Left) << "cell " << K;
+    EXPECT_NEAR(Row.Cells[K].Right - Row.Cells[K].Left, Row.Cells[0].Right - Row.Cells[0].Left, 1) << "cell " << K;
+  }
+}
+
 // A row of exact height shows what fits in it and nothing past its bottom,
 // where a line starting inside it would lie over the next row's text; a
 // row of at least that height grows to its lines.
