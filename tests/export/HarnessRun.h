@@ -35,6 +35,17 @@ inline std::string HarnessQuote(const std::string& S) {
 // whole document.
 enum class THarnessInput { Editor, MainWindow, InputRtf };
 
+// Every road, with a name for traces and file names.
+struct THarnessRoad {
+  const char* Name;
+  THarnessInput Input;
+};
+inline constexpr THarnessRoad HarnessRoads[] = {
+    {"editor", THarnessInput::Editor},
+    {"main window", THarnessInput::MainWindow},
+    {"input RTF", THarnessInput::InputRtf},
+};
+
 inline const char* HarnessInputFlag(THarnessInput Input) {
   switch (Input) {
     case THarnessInput::MainWindow: return " --main-window ";

@@ -60,15 +60,7 @@ TEST(RichEditLongWordRoads, ParagraphsLongerThanAPageKeepEveryLetter) {
   Rtf += "}";
   const std::string In = Dir / "long.rtf";
   std::ofstream(In, std::ios::binary) << Rtf;
-  const struct {
-    const char* Name;
-    sxtest::THarnessInput Input;
-  } Roads[] = {
-      {"its own RTF", sxtest::THarnessInput::InputRtf},
-      {"the batch's editor", sxtest::THarnessInput::Editor},
-      {"the main window", sxtest::THarnessInput::MainWindow},
-  };
-  for (const auto& Road : Roads) {
+  for (const auto& Road : sxtest::HarnessRoads) {
     SCOPED_TRACE(Road.Name);
     const std::string Out = Dir / (std::string(Road.Name) + ".pdf");
     const auto R = sxtest::RunConvertHarness(In, "pdf", Out, Road.Input, 300);

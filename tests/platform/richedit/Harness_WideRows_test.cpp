@@ -43,15 +43,6 @@ bool Overlap(const sxtest::TPdfWord& A, const sxtest::TPdfWord& B) {
   return Across > 0.5 && Down > 0.5;
 }
 
-const struct {
-  const char* Name;
-  sxtest::THarnessInput Road;
-} Roads[] = {
-    {"editor", sxtest::THarnessInput::Editor},
-    {"main window", sxtest::THarnessInput::MainWindow},
-    {"input RTF", sxtest::THarnessInput::InputRtf},
-};
-
 // Whether a line of pdftotext's layout of Pdf holds both words, First
 // before Second.
 bool OnOneLine(const std::string& Pdf, const std::string& First, const std::string& Second) {
@@ -94,7 +85,7 @@ TEST(RichEditWideRowRoads, RowsAsWideAsThePageOrWiderKeepTheirCellsSideBySide) {
   };
   for (const auto& P : Papers)
     for (const int Width : {9104, 9360, 12000})
-      for (const auto& [RoadName, Road] : Roads) {
+      for (const auto& [RoadName, Road] : sxtest::HarnessRoads) {
         const std::string Name = std::string(P.Name) + " " + std::to_string(Width) + " " + RoadName;
         SCOPED_TRACE(Name);
         const std::string In = Dir / (Name + ".rtf"), Out = Dir / (Name + ".pdf");
@@ -116,7 +107,7 @@ TEST(RichEditWideRowRoads, AWordTableWiderThanTheRectangleKeepsItsHeadingsBeside
   if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
   sxtest::TScratchDir Dir("safetysheet");
   const std::string In = (fs::path(SX_CORPUS_DIR) / "rtf" / "gen_rtfpipe_issue33_tables_wmf.rtf").string();
-  for (const auto& [RoadName, Road] : Roads) {
+  for (const auto& [RoadName, Road] : sxtest::HarnessRoads) {
     SCOPED_TRACE(RoadName);
     const std::string Out = Dir / (std::string(RoadName) + ".pdf");
     const auto R = sxtest::RunConvertHarness(In, "pdf", Out, Road, 120);
