@@ -85,6 +85,10 @@ void TgtMetafileProcessor::UpdateMappingScale() {
   if (FWindowExt.Y != 0) FScaleY = double(FViewportExt.Y) / FWindowExt.Y;
 }
 
+bool TgtMetafileProcessor::TurnsYOver() const {
+  return IsoMode() && FScaleX > 0 && FScaleY < 0;
+}
+
 double TgtMetafileProcessor::ScaleWidth(double W) const {
   if (IsoMode()) {
     const double K = std::nearbyint(FViewportExt.X / FKx);

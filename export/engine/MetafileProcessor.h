@@ -107,6 +107,8 @@ private:
   void Dispatch(const TEmfRecord& Rec);
   void UpdateMappingScale();
   bool IsoMode() const { return FMapMode == MM_ISOTROPIC || FMapMode == MM_ANISOTROPIC; }
+  // Whether the window and viewport turn the y axis over, and only it.
+  bool TurnsYOver() const;
   TgtDoublePoint T(TPoint P) const;   // TransformPoint plus the origin
   TgtDoublePoint T(double X, double Y) const;
 

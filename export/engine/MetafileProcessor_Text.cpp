@@ -194,6 +194,10 @@ void TgtMetafileProcessor::PlayText(const TEmfRecord& Rec) {
   }
   Item->Font.Assign(Map != TSymbolFace::None ? &TextFace : &FFont);
   Item->Angle = RoundInt(FFont.Escapement / 10.0);
+  // A picture drawn y up (as charts draw theirs) counts its text angles in
+  // its own axes: turned over with its y axis, an axis title that reads
+  // upwards in the picture reads upwards on the page.
+  if (TurnsYOver()) Item->Angle = (360 - Item->Angle % 360) % 360;
   Item->RightToLeft = (R.Options & ETO_RTLREADING) || FTextRtlReading;
   // Text the code page carries is measured as it always was; other text
   // (Arabic, Hebrew, marks) by its own characters, shaped as it was drawn:

@@ -203,6 +203,17 @@ std::shared_ptr<TFontInstance> GdiRealizeFont(const TDC& Dc) {
   };
   Dev.lfHeight = Scale(Dev.lfHeight, Dc.DeviceScaleY());
   Dev.lfWidth = Scale(Dev.lfWidth, Dc.DeviceScaleX());
+  // A picture drawn y up (as charts draw theirs) counts its text angles in
+  // its own axes: turned over with its y axis, an axis title that reads
+  // upwards in the picture reads upwards on the device.
+  const TDcState& S = Dc.State();
+  auto Same = [](int A, int B) { return (A < 0) == (B < 0); };
+  if ((S.MapMode == MM_ISOTROPIC || S.MapMode == MM_ANISOTROPIC) && Same(S.WindowExt.cx, S.ViewportExt.cx) &&
+      !Same(S.WindowExt.cy, S.ViewportExt.cy)) {
+    auto TurnOver = [](LONG Tenths) { return LONG((3600 - Tenths % 3600) % 3600); };
+    Dev.lfEscapement = TurnOver(Dev.lfEscapement);
+    Dev.lfOrientation = TurnOver(Dev.lfOrientation);
+  }
   // Text calls come in runs on one font: remember the last realization so
   // they skip the engine's keyed look-up.
   static LOGFONTW LastLf;

@@ -152,6 +152,42 @@ TEST(TgtMetafileProcessor, FontsFromLogicalFonts) {
   }
 }
 
+// A picture drawn y up (a chart's window turns its y axis over) counts its
+// text angles in its own axes: its upward axis title (2700 there) reads
+// upwards on the page, as 900 does in a picture drawn y down. A mapping
+// that turns x over too, or none, keeps the angle.
+TEST(TgtMetafileProcessor, TextAnglesTurnOverWithAPicturesYAxis) {
+  struct {
+    const char* Why;
+    TPoint WindowExt, ViewportExt;
+    Integer Escapement, Angle;
+  } const Cases[] = {
+      {"y up, axis title", {1000, -1000}, {100, 100}, 2700, 90},
+      {"y up, downward text", {1000, -1000}, {100, 100}, 900, 270},
+      {"y up, slanted", {1000, -1000}, {100, 100}, 300, 330},
+      {"y up by the viewport", {1000, 1000}, {100, -100}, 2700, 90},
+      {"y down", {1000, 1000}, {100, 100}, 900, 90},
+      {"both axes turned", {-1000, -1000}, {100, 100}, 900, 90},
+      {"y up, level text", {1000, -1000}, {100, 100}, 0, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TPlayerFixture F;
+    TgtMetafileProcessor P(F.Engine);
+    TEmfBuilder B;
+    B.Add(TEmrDword{EMR_SETMAPMODE, MM_ANISOTROPIC});
+    B.Add(TEmrPointL{EMR_SETWINDOWEXTEX, C.WindowExt});
+    B.Add(TEmrPointL{EMR_SETVIEWPORTEXTEX, C.ViewportExt});
+    B.Add(FontRecord(1, u"Arial", -160, 400, C.Escapement, 0), 1);
+    B.Add(TEmrDword{EMR_SELECTOBJECT, 1});
+    B.Add(TextRecord(500, 500, u"Title"));
+    P.PlayBytes(B.Finish(TestHeader()), 0, 0);
+    auto* T = F.Item<TgtTextItem>(0);
+    ASSERT_TRUE(T);
+    EXPECT_EQ(T->Angle, C.Angle);
+  }
+}
+
 TEST(TgtMetafileProcessor, RestoreDCFollowsTheDCStack) {
   struct { Integer Relative; Integer Left; Integer MapMode; } Cases[] = {
       {-2, 1, 2}, {-1, 2, 3}, {1, 0, 1}, {3, 2, 3}, {4, 3, 4}, {-4, 3, 4}, {0, 3, 4}};

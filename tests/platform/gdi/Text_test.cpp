@@ -276,6 +276,39 @@ TEST(ExtTextOut, AlignmentMovesTheReferencePoint) {
   }
 }
 
+// A chart drawn y up (its window turns the y axis over) counts its text
+// angles in its own axes: its axis title at 2700 reads upwards, drawn
+// exactly as the same title at 900 in a picture drawn y down.
+TEST(ExtTextOut, TextAnglesTurnOverWithTheYAxis) {
+  auto Draw = [](bool YUp, LONG Escapement, TCanvasDC& C) {
+    SetMapMode(C.Dc(), MM_ANISOTROPIC);
+    SetWindowExtEx(C.Dc(), 1000, YUp ? -1000 : 1000, nullptr);
+    SetWindowOrgEx(C.Dc(), 0, YUp ? 1000 : 0, nullptr);
+    SetViewportExtEx(C.Dc(), 200, 200, nullptr);
+    LOGFONTW Lf = Font(u"Arial", -100);
+    Lf.lfEscapement = Lf.lfOrientation = Escapement;
+    HFONT F = CreateFontIndirectW(&Lf);
+    HGDIOBJ Old = SelectObject(C.Dc(), F);
+    // The same point on the canvas: (100, 150) either way.
+    TextOutW(C.Dc(), 500, YUp ? 250 : 750, u"Title", 5);
+    SelectObject(C.Dc(), Old);
+    DeleteObject(F);
+    // Pixels are read in the canvas's own units.
+    SetMapMode(C.Dc(), MM_TEXT);
+    SetWindowOrgEx(C.Dc(), 0, 0, nullptr);
+  };
+  TCanvasDC Up(200, 200, Font(u"Arial", -20)), Down(200, 200, Font(u"Arial", -20));
+  Draw(true, 2700, Up);
+  Draw(false, 900, Down);
+  const TRect Ink = Up.Inked();
+  ASSERT_FALSE(Ink.IsEmpty());
+  // Reading upwards from the reference point: the text lies above it.
+  EXPECT_LE(Ink.Bottom, 151);
+  EXPECT_GT(Ink.Height(), Ink.Width());
+  for (int Y = 0; Y < 200; ++Y)
+    for (int X = 0; X < 200; ++X) ASSERT_EQ(GetPixel(Up.Dc(), X, Y), GetPixel(Down.Dc(), X, Y)) << X << "," << Y;
+}
+
 TEST(ExtTextOut, ClipAndOpaqueStayInsideTheirRectangles) {
   TCanvasDC C(200, 60, Font(u"Arial", -30));
   TRect Clip{10, 0, 30, 60};
