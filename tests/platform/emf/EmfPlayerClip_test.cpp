@@ -141,12 +141,14 @@ const TMapping Mappings[] = {
 };
 
 // The ways a picture is played: with no rectangle, at its own frame, twice
-// its size further in; with or without a clip on the target beforehand.
+// its size further in; with or without a clip on the target beforehand; placed
+// by the rectangle or by the target's own mapping.
 struct TPlay {
   const char* Name;
   bool WithRect;
   TPlacement Place;
   bool TargetClipped;
+  bool ByTargetMapping = false;
 };
 const TPlay Plays[] = {
     {"no rectangle", false, {}, false},
@@ -154,7 +156,17 @@ const TPlay Plays[] = {
     {"own frame, clipped target", true, {}, true},
     {"twice, further in", true, {2, {6, 4}}, false},
     {"twice, further in, clipped target", true, {2, {6, 4}}, true},
+    {"no rectangle, target mapped twice and moved", false, {2, {6, 4}}, true, true},
+    {"own frame, target mapped twice and moved", true, {2, {6, 4}}, false, true},
 };
+
+// The played target's own mapping when it places the picture.
+void MapTarget(HDC Dc, const TPlacement& P) {
+  SetMapMode(Dc, MM_ANISOTROPIC);
+  SetWindowExtEx(Dc, 1, 1, nullptr);
+  SetViewportExtEx(Dc, P.Scale, P.Scale, nullptr);
+  SetViewportOrgEx(Dc, P.Offset.X, P.Offset.Y, nullptr);
+}
 
 void ClipTarget(HDC Dc) { IntersectClipRect(Dc, 10, 7, 2 * PicW - 14, 2 * PicH - 3); }
 
@@ -189,12 +201,13 @@ TEST(PlayEnhMetaFileClip, PlayedClipCutsWhereTheSameCallsCutDirectly) {
           SetMetaRgn(Direct.Dc);
           ClipTarget(Played.Dc);
         }
+        if (P.ByTargetMapping) MapTarget(Played.Dc, P.Place);
         SetMapping(Direct.Dc, M, P.Place);
         for (const TStep& S : Seq.Steps) Apply(Direct.Dc, S, P.Place);
         TRect Before;
         GetClipBox(Played.Dc, &Before);
-        const TRect Target(P.Place.Offset.X, P.Place.Offset.Y, P.Place.Offset.X + PicW * P.Place.Scale,
-                           P.Place.Offset.Y + PicH * P.Place.Scale);
+        const TPlacement& At = P.ByTargetMapping ? TPlacement{} : P.Place;
+        const TRect Target(At.Offset.X, At.Offset.Y, At.Offset.X + PicW * At.Scale, At.Offset.Y + PicH * At.Scale);
         EXPECT_TRUE(PlayEnhMetaFile(Played.Dc, Mf, P.WithRect ? &Target : nullptr));
         TRect After;
         GetClipBox(Played.Dc, &After);

@@ -7,6 +7,7 @@
 #include <vector>
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Font.h"
+#include "support/DibInfoBlock.h"
 
 // A 32-bit memory DC of W x H, filled white.
 struct TRasterTarget {
@@ -31,15 +32,9 @@ struct TRasterTarget {
   COLORREF Pixel(int X, int Y) const { return GetPixel(Dc, X, Y); }
   // All pixels, top row first, as 0x00RRGGBB: for whole-picture comparisons.
   std::vector<std::uint32_t> Pixels() const {
-    BITMAPINFO Info{};
-    Info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    Info.bmiHeader.biWidth = W;
-    Info.bmiHeader.biHeight = -H;
-    Info.bmiHeader.biPlanes = 1;
-    Info.bmiHeader.biBitCount = 32;
-    Info.bmiHeader.biCompression = BI_RGB;
+    std::vector<Byte> Info = sxtest::DibInfoBlock(W, -H, 32, BI_RGB);
     std::vector<std::uint32_t> Px(std::size_t(W) * H);
-    GetDIBits(Dc, Bmp, 0, UINT(H), Px.data(), &Info, DIB_RGB_COLORS);
+    GetDIBits(Dc, Bmp, 0, UINT(H), Px.data(), reinterpret_cast<BITMAPINFO*>(Info.data()), DIB_RGB_COLORS);
     for (std::uint32_t& P : Px) P &= 0xFFFFFF;
     return Px;
   }
