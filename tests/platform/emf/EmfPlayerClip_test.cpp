@@ -126,10 +126,12 @@ std::vector<TSequence> Sequences() {
   const TStep Red = {.Op = TOp::Fill, .Color = RGB(220, 0, 0)};
   const TStep XorBar = {TOp::Select, RGN_XOR, Bar};
   Out.push_back({"save, clip, fill, restore, fill", {{TOp::Save}, Select, Red, {TOp::Restore}, XorBar, {TOp::Fill}}});
-  Out.push_back({"clip, save, clip more, restore, fill", {Select, {TOp::Save}, Cut, XorBar, {TOp::Restore}, {TOp::Fill}}});
+  Out.push_back({"clip, save, clip more, restore, fill",
+                 {Select, {TOp::Save}, Cut, XorBar, {TOp::Restore}, {TOp::Fill}}});
   Out.push_back({"clip, meta, select bar", {Select, {TOp::Meta}, {TOp::Select, RGN_COPY, Bar}, {TOp::Fill}}});
   Out.push_back({"clip, meta, select none", {Select, {TOp::Meta}, {TOp::SelectNone}, {TOp::Fill}}});
-  Out.push_back({"clip, meta, xor bar", {Cut, {TOp::Meta}, XorBar, Red, {TOp::Exclude, 0, {}, {20, 16, 40, 28}}, {TOp::Fill}}});
+  Out.push_back({"clip, meta, xor bar, exclude",
+                 {Cut, {TOp::Meta}, XorBar, Red, {TOp::Exclude, 0, {}, {20, 16, 40, 28}}, {TOp::Fill}}});
   Out.push_back({"save, clip, meta, restore, fill", {{TOp::Save}, Select, {TOp::Meta}, {TOp::Restore}, {TOp::Fill}}});
   return Out;
 }
