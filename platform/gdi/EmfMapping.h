@@ -19,6 +19,8 @@ public:
   // World transform and page mapping as one affine transform to device units.
   TEmfXForm Transform() const;
   bool WorldIsIdentity() const { return S.World == TEmfXForm{}; }
+  TPoint WindowOrg() const { return S.WindowOrg; }
+  TPoint ViewportOrg() const { return S.ViewportOrg; }
   // True when the mapping has no rotation or shear.
   bool AxisAligned() const;
 

@@ -214,19 +214,26 @@ void TEmfPlayer::UpdateTransform() {
     // Scale and offset only: the target maps them itself in compatible
     // mode, where rectangles and ellipses leave out their right and bottom
     // edges as they did when the picture was recorded.
+    // The metafile's window origin stays the target's: a scaled window
+    // origin falls between pixels, and rounding it into the viewport origin
+    // would move everything (clip rectangles too) by up to a pixel from
+    // where the mapping puts it.
     constexpr int K = 1 << 16;
     ModifyWorldTransform(FDc, nullptr, MWT_IDENTITY);
     SetGraphicsMode(FDc, GM_COMPATIBLE);
     SetMapMode(FDc, MM_ANISOTROPIC);
-    SetWindowOrgEx(FDc, 0, 0, nullptr);
+    const TPoint W = FMap.WindowOrg();
+    SetWindowOrgEx(FDc, W.X, W.Y, nullptr);
     SetWindowExtEx(FDc, K, K, nullptr);
     auto Ext = [](double V) {
       long E = std::lround(std::clamp(V * K, -1e9, 1e9));
       return int(E == 0 ? 1 : E);
     };
+    auto Org = [](double V) { return int(std::lround(std::clamp(V, -1e9, 1e9))); };
     SetViewportExtEx(FDc, Ext(T.eM11), Ext(T.eM22), nullptr);
-    SetViewportOrgEx(FDc, int(std::lround(std::clamp<double>(T.eDx, -1e9, 1e9))),
-                     int(std::lround(std::clamp<double>(T.eDy, -1e9, 1e9))), nullptr);
+    const TPoint V = FMap.ViewportOrg();
+    SetViewportOrgEx(FDc, Org(V.X * double(FBase.eM11) + FBase.eDx), Org(V.Y * double(FBase.eM22) + FBase.eDy),
+                     nullptr);
     return;
   }
   SetMapMode(FDc, MM_TEXT);

@@ -19,13 +19,7 @@ namespace {
 constexpr int PageW = 240, PageH = 170;
 
 // The frame of a PageW x PageH pixel page on the screen reference, in .01 mm.
-TRect PageFrame() {
-  HDC Screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
-  const int Mx = GetDeviceCaps(Screen, HORZSIZE), My = GetDeviceCaps(Screen, VERTSIZE);
-  const int Px = GetDeviceCaps(Screen, HORZRES), Py = GetDeviceCaps(Screen, VERTRES);
-  DeleteDC(Screen);
-  return {0, 0, int(std::lround(PageW * Mx * 100.0 / Px)), int(std::lround(PageH * My * 100.0 / Py))};
-}
+TRect PageFrame() { return ScreenFrame(PageW, PageH); }
 
 HENHMETAFILE RecordPage() {
   const TRect Frame = PageFrame();

@@ -1,10 +1,13 @@
 // A small page drawn through the GDI calls the exporters use, and a raster
 // target to draw it on, for the recording and playback tests.
 #pragma once
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <vector>
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Font.h"
+#include "support/DibInfoBlock.h"
 
 // A 32-bit memory DC of W x H, filled white.
 struct TRasterTarget {
@@ -27,7 +30,24 @@ struct TRasterTarget {
     DeleteDC(Dc);
   }
   COLORREF Pixel(int X, int Y) const { return GetPixel(Dc, X, Y); }
+  // All pixels, top row first, as 0x00RRGGBB: for whole-picture comparisons.
+  std::vector<std::uint32_t> Pixels() const {
+    std::vector<Byte> Info = sxtest::DibInfoBlock(W, -H, 32, BI_RGB);
+    std::vector<std::uint32_t> Px(std::size_t(W) * H);
+    GetDIBits(Dc, Bmp, 0, UINT(H), Px.data(), reinterpret_cast<BITMAPINFO*>(Info.data()), DIB_RGB_COLORS);
+    for (std::uint32_t& P : Px) P &= 0xFFFFFF;
+    return Px;
+  }
 };
+
+// The frame of a W x H pixel picture on the screen reference, in .01 mm.
+inline TRect ScreenFrame(int W, int H) {
+  HDC Screen = CreateDCA("DISPLAY", nullptr, nullptr, nullptr);
+  const int Mx = GetDeviceCaps(Screen, HORZSIZE), My = GetDeviceCaps(Screen, VERTSIZE);
+  const int Px = GetDeviceCaps(Screen, HORZRES), Py = GetDeviceCaps(Screen, VERTRES);
+  DeleteDC(Screen);
+  return {0, 0, int(std::lround(W * Mx * 100.0 / Px)), int(std::lround(H * My * 100.0 / Py))};
+}
 
 // Pixels whose colours differ by more than Tolerance in some channel.
 inline int DifferentPixels(const TRasterTarget& A, const TRasterTarget& B, int Tolerance = 48) {
