@@ -152,6 +152,15 @@ TEST(TgtMetafileProcessor, FontsFromLogicalFonts) {
   }
 }
 
+namespace {
+// An anisotropic mapping of the window's extent onto the viewport's.
+void AddAnisotropic(TEmfBuilder& B, TPoint WindowExt, TPoint ViewportExt) {
+  B.Add(TEmrDword{EMR_SETMAPMODE, MM_ANISOTROPIC});
+  B.Add(TEmrPointL{EMR_SETWINDOWEXTEX, WindowExt});
+  B.Add(TEmrPointL{EMR_SETVIEWPORTEXTEX, ViewportExt});
+}
+}  // namespace
+
 // A picture drawn y up (a chart's window turns its y axis over) counts its
 // text angles in its own axes: its upward axis title (2700 there) reads
 // upwards on the page, as 900 does in a picture drawn y down. A mapping
@@ -175,9 +184,7 @@ TEST(TgtMetafileProcessor, TextAnglesTurnOverWithAPicturesYAxis) {
     TPlayerFixture F;
     TgtMetafileProcessor P(F.Engine);
     TEmfBuilder B;
-    B.Add(TEmrDword{EMR_SETMAPMODE, MM_ANISOTROPIC});
-    B.Add(TEmrPointL{EMR_SETWINDOWEXTEX, C.WindowExt});
-    B.Add(TEmrPointL{EMR_SETVIEWPORTEXTEX, C.ViewportExt});
+    AddAnisotropic(B, C.WindowExt, C.ViewportExt);
     B.Add(FontRecord(1, u"Arial", -160, 400, C.Escapement, 0), 1);
     B.Add(TEmrDword{EMR_SELECTOBJECT, 1});
     B.Add(TextRecord(500, 500, u"Title"));
@@ -211,9 +218,7 @@ TEST(TgtMetafileProcessor, MappingModesAndDegenerateExtents) {
   TPlayerFixture F;
   TgtMetafileProcessor P(F.Engine);
   TEmfBuilder B;
-  B.Add(TEmrDword{EMR_SETMAPMODE, MM_ANISOTROPIC});
-  B.Add(TEmrPointL{EMR_SETWINDOWEXTEX, {1440, 1440}});
-  B.Add(TEmrPointL{EMR_SETVIEWPORTEXTEX, {96, 96}});
+  AddAnisotropic(B, {1440, 1440}, {96, 96});
   P.PlayBytes(B.Finish(TestHeader()), 0, 0);
   EXPECT_DOUBLE_EQ(P.TransformPoint(1440, 720).X, 96);
   EXPECT_DOUBLE_EQ(P.TransformPoint(1440, 720).Y, 48);
@@ -486,9 +491,7 @@ TEST(TgtMetafileProcessor, BitmapsCoverTheirMappedRectangle) {
     TPlayerFixture F;
     TgtMetafileProcessor P(F.Engine);
     TEmfBuilder B;
-    B.Add(TEmrDword{EMR_SETMAPMODE, MM_ANISOTROPIC});
-    B.Add(TEmrPointL{EMR_SETWINDOWEXTEX, K.WindowExt});
-    B.Add(TEmrPointL{EMR_SETVIEWPORTEXTEX, K.ViewportExt});
+    AddAnisotropic(B, K.WindowExt, K.ViewportExt);
     B.Add(TEmrPointL{EMR_SETVIEWPORTORGEX, K.ViewportOrg});
     TEmrStretchDIBits S;
     // What the recorder writes: the bounds in device pixels.
@@ -519,9 +522,7 @@ TEST(TgtMetafileProcessor, BitmapsCoverTheirMappedRectangle) {
   TPlayerFixture F;
   TgtMetafileProcessor P(F.Engine);
   TEmfBuilder B;
-  B.Add(TEmrDword{EMR_SETMAPMODE, MM_ANISOTROPIC});
-  B.Add(TEmrPointL{EMR_SETWINDOWEXTEX, {65536, 65536}});
-  B.Add(TEmrPointL{EMR_SETVIEWPORTEXTEX, {65536, 65536}});
+  AddAnisotropic(B, {65536, 65536}, {65536, 65536});
   B.Add(TEmrPointL{EMR_SETVIEWPORTORGEX, {110, 90}});
   TEmrSetDIBitsToDevice D;
   D.Bounds = {110, 90, 114, 100};
