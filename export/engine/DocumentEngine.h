@@ -530,6 +530,8 @@ protected:
 
 private:
   friend class TgtDocSettings;
+  // DrawImageItemBitmap, or an empty bitmap when the item's size is damaged.
+  std::unique_ptr<TBitmap> ItemBitmapOrEmpty(TgtImageItem* Item, TRect* Part);
   void InitDocument();
   void FreeDocument() noexcept;
   void UpdateBandArea();

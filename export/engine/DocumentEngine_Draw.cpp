@@ -264,19 +264,19 @@ void TgtCustomDocumentEngine::AddImageItem(const TgtDoubleRect& PixelRect, Integ
 }
 
 std::unique_ptr<TBitmap> TgtCustomDocumentEngine::ImageItemToBitmap(TgtImageItem* Item) {
+  return ItemBitmapOrEmpty(Item, nullptr);
+}
+
+std::unique_ptr<TBitmap> TgtCustomDocumentEngine::ImageItemToBitmap(TgtImageItem* Item, TRect& Part) {
+  return ItemBitmapOrEmpty(Item, &Part);
+}
+
+std::unique_ptr<TBitmap> TgtCustomDocumentEngine::ItemBitmapOrEmpty(TgtImageItem* Item, TRect* Part) {
   // A picture whose size no bitmap can take (a damaged one claims millions
   // of pixels on a side) is left out as an empty bitmap, which every writer
   // skips: the rest of the page and the document are still written.
   try {
-    return DrawImageItemBitmap(Item);
-  } catch (const EInvalidGraphic&) {
-    return std::make_unique<TBitmap>();
-  }
-}
-
-std::unique_ptr<TBitmap> TgtCustomDocumentEngine::ImageItemToBitmap(TgtImageItem* Item, TRect& Part) {
-  try {
-    return DrawImageItemBitmap(Item, &Part);
+    return DrawImageItemBitmap(Item, Part);
   } catch (const EInvalidGraphic&) {
     return std::make_unique<TBitmap>();
   }
