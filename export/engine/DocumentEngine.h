@@ -322,7 +322,13 @@ public:
                                std::unique_ptr<TStream> Stream, Integer ImageHeight);
   void AddImageItem(const TgtDoubleRect& PixelRect, Integer Index);
   std::unique_ptr<TBitmap> ImageItemToBitmap(TgtImageItem* Item);
-  std::unique_ptr<TBitmap> DrawImageItemBitmap(TgtImageItem* Item);  // may raise on a damaged size
+  // Only the part Part (in the pixels of the whole bitmap above) of an item
+  // stretched to its size, when that part cuts out pixel for pixel (a
+  // bitmap over a plain ground); Part then says what the bitmap returned
+  // covers, the whole bitmap when it cannot be cut.
+  std::unique_ptr<TBitmap> ImageItemToBitmap(TgtImageItem* Item, TRect& Part);
+  // may raise on a damaged size
+  std::unique_ptr<TBitmap> DrawImageItemBitmap(TgtImageItem* Item, TRect* Part = nullptr);
   std::unique_ptr<TMetafile> ImageItemToMetafile(TgtImageItem* Item);
   std::unique_ptr<TMemoryStream> BitmapToJPEGStream(TBitmap* Bitmap, Integer Quality);
 
@@ -524,6 +530,8 @@ protected:
 
 private:
   friend class TgtDocSettings;
+  // DrawImageItemBitmap, or an empty bitmap when the item's size is damaged.
+  std::unique_ptr<TBitmap> ItemBitmapOrEmpty(TgtImageItem* Item, TRect* Part);
   void InitDocument();
   void FreeDocument() noexcept;
   void UpdateBandArea();

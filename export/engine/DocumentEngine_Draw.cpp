@@ -6,6 +6,7 @@
 #include "export/engine/DocumentEngine.h"
 #include "platform/gdi/IconGraphic.h"
 #include "platform/gdi/DcApi.h"
+#include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/AnsiStrings.h"
 
@@ -263,17 +264,37 @@ void TgtCustomDocumentEngine::AddImageItem(const TgtDoubleRect& PixelRect, Integ
 }
 
 std::unique_ptr<TBitmap> TgtCustomDocumentEngine::ImageItemToBitmap(TgtImageItem* Item) {
+  return ItemBitmapOrEmpty(Item, nullptr);
+}
+
+std::unique_ptr<TBitmap> TgtCustomDocumentEngine::ImageItemToBitmap(TgtImageItem* Item, TRect& Part) {
+  return ItemBitmapOrEmpty(Item, &Part);
+}
+
+std::unique_ptr<TBitmap> TgtCustomDocumentEngine::ItemBitmapOrEmpty(TgtImageItem* Item, TRect* Part) {
   // A picture whose size no bitmap can take (a damaged one claims millions
   // of pixels on a side) is left out as an empty bitmap, which every writer
   // skips: the rest of the page and the document are still written.
   try {
-    return DrawImageItemBitmap(Item);
+    return DrawImageItemBitmap(Item, Part);
   } catch (const EInvalidGraphic&) {
     return std::make_unique<TBitmap>();
   }
 }
 
-std::unique_ptr<TBitmap> TgtCustomDocumentEngine::DrawImageItemBitmap(TgtImageItem* Item) {
+namespace {
+// Whether a part of the item stretched over its ground comes out as the
+// same pixels of the whole: a bitmap is stretched pixel by pixel from the
+// corners of its rectangle, wherever the bitmap it lands on is cut, but a
+// patterned ground or a played picture is laid out from the bitmap's own
+// corner.
+bool CutsExactly(TgtImageItem* Item, TGraphic* G) {
+  const TBrushStyle Ground = Item->Brush.GetStyle();
+  return dynamic_cast<TBitmap*>(G) && (Ground == bsSolid || Ground == bsClear);
+}
+}  // namespace
+
+std::unique_ptr<TBitmap> TgtCustomDocumentEngine::DrawImageItemBitmap(TgtImageItem* Item, TRect* Part) {
   TGraphic* G = GetImage(Item->ImageIndex);
   auto Bmp = std::make_unique<TBitmap>();
   if (!G) return Bmp;
@@ -283,20 +304,27 @@ std::unique_ptr<TBitmap> TgtCustomDocumentEngine::DrawImageItemBitmap(TgtImageIt
     C->Brush()->Assign(&Item->Brush);
     C->FillRect(TRect(0, 0, Bmp->GetWidth(), Bmp->GetHeight()));
   };
-  Bmp->SetSize(G->GetWidth(), G->GetHeight());
-  Fill();
-  if (!Item->ImageSettings.ActualSize) Item->ImageSettings.Stretch = true;
-  if (Item->ImageSettings.Transparent) {
+  // The ground first: a transparent picture's colour may be read from it.
+  auto Ground = [&](Integer W, Integer H) {
+    Bmp->SetSize(W, H);
+    Fill();
+    if (!Item->ImageSettings.Transparent) return;
     Bmp->SetTransparentColor(Item->Brush.GetColor());
     Bmp->SetTransparentMode(tmFixed);
     Bmp->Canvas()->CopyMode = cmSrcAnd;
-  }
+  };
+  if (!Item->ImageSettings.ActualSize) Item->ImageSettings.Stretch = true;
   if (Item->ImageSettings.ActualSize || !(FCapabilities & capImageOwnSize)) {
-    Bmp->SetSize(std::max(1, RoundInt(Item->Width)), std::max(1, RoundInt(Item->Height)));
-    Fill();
-    Bmp->Canvas()->StretchDraw(TRect(0, 0, Bmp->GetWidth(), Bmp->GetHeight()), G);
+    const TRect Whole(0, 0, std::max(1, RoundInt(Item->Width)), std::max(1, RoundInt(Item->Height)));
+    TRect Made = Whole;
+    if (Part && CutsExactly(Item, G) && !IntersectRect(&Made, Part, &Whole)) Made = Whole;
+    Ground(Made.Width(), Made.Height());
+    Bmp->Canvas()->StretchDraw(TRect(-Made.Left, -Made.Top, Whole.Right - Made.Left, Whole.Bottom - Made.Top), G);
+    if (Part) *Part = Made;
   } else {
+    Ground(G->GetWidth(), G->GetHeight());
     Bmp->Canvas()->Draw(0, 0, G);
+    if (Part) *Part = TRect(0, 0, Bmp->GetWidth(), Bmp->GetHeight());
   }
   return Bmp;
 }

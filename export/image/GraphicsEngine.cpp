@@ -7,6 +7,7 @@
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/Metafile.h"
+#include "platform/gdi/Rects.h"
 #include "platform/gdi/Text.h"
 
 TgtCustomGraphicsEngine::TgtCustomGraphicsEngine(TComponent* AOwner) : TgtCustomDocumentEngine(AOwner) {}
@@ -218,10 +219,37 @@ void TgtCustomGraphicsEngine::EncodeTextItem(TgtTextItem* Item) {
 
 // ---- images ----------------------------------------------------------------------------
 
+namespace {
+// The most pixels a picture is made with beyond what its page shows, when
+// the page is scaled (as the pictures of a rich-edit page are bounded).
+constexpr double ScaledPicturePixels = double(1 << 24);
+}  // namespace
+
+TRect TgtCustomGraphicsEngine::ShownPart(const TgtImageItem& Item) const {
+  const TRect Whole(0, 0, std::max(1, RoundInt(Item.Width)), std::max(1, RoundInt(Item.Height)));
+  // Framed or turned, a picture is drawn whole.
+  if (Item.ImageSettings.DrawFrame || Item.ImageSettings.RotationAngle % 360 != 0 || !FGfxMetafile) return Whole;
+  // Played at the page's own size a cut picture gives the same pixels as
+  // the whole; scaled, its edges may round another way, so only a picture
+  // past the budget is cut.
+  if ((FScaleX != 1 || FScaleY != 1) && double(Whole.Right) * Whole.Bottom <= ScaledPicturePixels) return Whole;
+  // The page in the picture's own pixels.
+  auto Edge = [](double V) { return Integer(std::clamp(V, -1e9, 1e9)); };
+  const double X = RoundInt(Item.X), Y = RoundInt(Item.Y);
+  const TRect Page(Edge(-X), Edge(-Y), Edge(FGfxMetafile->GetWidth() - X), Edge(FGfxMetafile->GetHeight() - Y));
+  TRect Part;
+  IntersectRect(&Part, &Whole, &Page);
+  return Part;
+}
+
 void TgtCustomGraphicsEngine::EncodeImageItem(TgtImageItem* Item) {
   TCanvas* C = FPageCanvas.get();
   if (!C) return;
-  std::unique_ptr<TBitmap> Pic = ImageItemToBitmap(Item);
+  // Only what lands on the page is made: a picture stretched far past the
+  // page costs what the page shows of it.
+  TRect Part = ShownPart(*Item);
+  if (Part.IsEmpty()) return;
+  std::unique_ptr<TBitmap> Pic = ImageItemToBitmap(Item, Part);
   if (!Pic || Pic->Empty()) return;
   double X = Item->X, Y = Item->Y;
   if (Item->ImageSettings.DrawFrame) {
@@ -246,7 +274,7 @@ void TgtCustomGraphicsEngine::EncodeImageItem(TgtImageItem* Item) {
   }
   if (Item->ImageSettings.RotationAngle % 360 != 0)
     Pic = RotateBitmap(Pic.get(), X, Y, GetBackgroundColor(), Item->ImageSettings.RotationAngle);
-  C->Draw(RoundInt(X), RoundInt(Y), Pic.get());
+  C->Draw(RoundInt(X) + Part.Left, RoundInt(Y) + Part.Top, Pic.get());
 }
 
 void TgtCustomGraphicsEngine::EncodeOtherItem(TgtDocumentItem* Item) {

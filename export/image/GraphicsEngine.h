@@ -72,6 +72,9 @@ protected:
   // again, whitened: a page's pixels are drawn and encoded, not allocated
   // and cleared anew. The page metafile is emptied once drawn.
   TBitmap& PageToBitmap(TPixelFormat Format);
+  // The part of an image item's bitmap (its own pixels, from the item's
+  // corner) the page can show; empty when none of it lands on the page.
+  TRect ShownPart(const TgtImageItem& Item) const;
   // Writes this page's picture: to the user stream with OutputToUserStream,
   // otherwise to the page's file. A picture that cannot be written raises
   // EFileCreateError, and the document's files go.

@@ -82,11 +82,13 @@ TEST(MetafilePictureFuzz, APictureTooWideForABitmapLeavesThePage) {
 // once stopped the page's recording: valid run-length bitmaps in EMF
 // StretchDIBits and SetDIBitsToDevice and WMF STRETCHDIB records (read
 // past their compressed bits), and coordinates near INT_MAX in
-// SetDIBitsToDevice, MaskBlt and StretchDIBits records (sums that wrapped).
-// The page is made.
+// SetDIBitsToDevice, MaskBlt and StretchDIBits records (sums that wrapped),
+// and a SetDIBitsToDevice of 16 run-length rows whose destination is 65296
+// units tall, which the page once made and copied whole, some 18 million
+// pixels, to show a few hundred rows. The page is made.
 TEST(MetafilePictureFuzz, FindingsMakeAPage) {
   const auto Findings = sxtest::ReadFindings("sx_metafile_picture_fuzzer");
-  ASSERT_GE(Findings.size(), 9u);
+  ASSERT_GE(Findings.size(), 10u);
   for (const auto& [Name, Bytes] : Findings) {
     SCOPED_TRACE(Name);
     Feed(Bytes);
