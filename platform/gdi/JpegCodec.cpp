@@ -23,7 +23,7 @@ struct TErrorManager {
   jpeg_error_mgr Pub;  // first, so the library's pointer is ours
   std::jmp_buf Jump;
   char Message[JMSG_LENGTH_MAX];
-  int Code;
+  int Code;  // the library's message code; 0 for a reason of our own
 };
 
 [[noreturn]] void ErrorExit(j_common_ptr Info) {
@@ -33,10 +33,14 @@ struct TErrorManager {
   std::longjmp(E->Jump, 1);
 }
 
-// Warnings are silent, except the one that says the data ran out: the
-// library would pad the image with grey, we treat it as truncation.
+// Most warnings are silent; two stop the picture. Data that ran out would
+// be padded with grey: we treat it as truncation. A scan that refines
+// what no earlier scan sent contradicts the file's own progression: what
+// it draws cannot be trusted, and such scans repeated make a few bytes
+// cost a pass over the whole picture each.
 void EmitMessage(j_common_ptr Info, int Level) {
-  if (Level < 0 && Info->err->msg_code == JWRN_JPEG_EOF) ErrorExit(Info);
+  if (Level < 0 && (Info->err->msg_code == JWRN_JPEG_EOF || Info->err->msg_code == JWRN_BOGUS_PROGRESSION))
+    ErrorExit(Info);
   if (Level < 0) ++Info->err->num_warnings;
 }
 
@@ -52,7 +56,21 @@ void InitErrors(TErrorManager& E) {
 }
 
 [[noreturn]] void Raise(const TErrorManager& E) {
+  if (E.Code == 0) throw EInvalidGraphic(std::string("JPEG error: ") + E.Message);
   throw EInvalidGraphic("JPEG error #" + std::to_string(E.Code) + ": " + E.Message);
+}
+
+// Each scan of a multi-scan file is a pass over every block of the
+// picture, whatever size it is drawn at: the library asks the monitor
+// before each step of its reading, and a file past MaxJpegScans is stopped
+// there, before that scan's pass.
+void MonitorScans(j_common_ptr Info) {
+  const int Scan = reinterpret_cast<j_decompress_ptr>(Info)->input_scan_number;
+  if (Scan <= MaxJpegScans) return;
+  TErrorManager* E = reinterpret_cast<TErrorManager*>(Info->err);
+  E->Code = 0;
+  std::snprintf(E->Message, sizeof E->Message, "a JPEG of more than %d scans", MaxJpegScans);
+  std::longjmp(E->Jump, 1);
 }
 
 // The guarded steps below return false after a library error (E holds
@@ -101,11 +119,15 @@ bool ReadPixels(jpeg_decompress_struct& C, TErrorManager& E, TDib* Dib, Byte* Ro
 struct TDecompressor {
   jpeg_decompress_struct C;
   TErrorManager E;
+  jpeg_progress_mgr Progress;
   TDecompressor() {
     std::memset(&C, 0, sizeof C);
+    std::memset(&Progress, 0, sizeof Progress);
     InitErrors(E);
     C.err = &E.Pub;
     jpeg_create_decompress(&C);
+    Progress.progress_monitor = MonitorScans;
+    C.progress = &Progress;
   }
   ~TDecompressor() { jpeg_destroy_decompress(&C); }
 };
@@ -265,14 +287,37 @@ void RequireJpegStart(const Byte* Data, std::size_t Size) {
                           ": Not a JPEG file: starts without the start-of-image marker");
 }
 
+// What the library allocates besides the coefficients a multi-scan file
+// holds whole: tables, state and row buffers of a few dozen rows at most
+// of the widest picture (65,535 pixels of 4 samples), well under this.
+constexpr long JpegRowWorkingBytes = 64L << 20;
+
+// The bytes the library holds for the picture whose header C has read
+// (see JpegBufferedBytes).
+Int64 BufferedBytes(jpeg_decompress_struct& C) {
+  if (!jpeg_has_multiple_scans(&C)) return 0;
+  // As the library sizes its coefficient arrays: each component's blocks,
+  // rounded up to whole sampling units.
+  Int64 Bytes = 0;
+  for (int I = 0; I < C.num_components; ++I) {
+    const jpeg_component_info& K = C.comp_info[I];
+    auto RoundUp = [](Int64 V, Int64 By) { return (V + By - 1) / By * By; };
+    Bytes += RoundUp(K.width_in_blocks, K.h_samp_factor) * RoundUp(K.height_in_blocks, K.v_samp_factor) *
+             Int64(sizeof(JBLOCK));
+  }
+  return Bytes;
+}
+
 // Decodes the picture; with Fit, reduced to at most that size (see
 // JpegDecompressToFit).
 TDib Decompress(const Byte* Data, std::size_t Size, const TSize* Fit) {
   RequireJpegStart(Data, Size);
   TDecompressor D;
   // Past this the library asks for a backing store, which it has not: an
-  // error, not the machine's memory.
-  D.C.mem->max_memory_to_use = MaxJpegWorkingBytes;
+  // error, not the machine's memory. A picture is held to the budget below
+  // first, so that the reason given is the budget and a picture within it
+  // is never refused for the library's own few rows.
+  D.C.mem->max_memory_to_use = MaxJpegWorkingBytes + JpegRowWorkingBytes;
   if (!ReadHeader(D.C, D.E, Data, Size)) Raise(D.E);
   const bool Grey = D.C.out_color_space == JCS_GRAYSCALE;
   const Int64 W = D.C.image_width, H = D.C.image_height;
@@ -283,6 +328,10 @@ TDib Decompress(const Byte* Data, std::size_t Size, const TSize* Fit) {
   if (!Fit) CheckDibSize(W, H, Grey ? 8 : 24);
   const Int64 Limit = Fit ? MaxJpegSourcePixels : MaxJpegPixels;
   if (W * H > Limit) RaiseTooLarge(W, H, Limit);
+  const Int64 Buffered = BufferedBytes(D.C);
+  if (Buffered > MaxJpegWorkingBytes)
+    throw EInvalidGraphic("JPEG error: " + JpegNeedsText(Buffered) + ", more than the " +
+                          std::to_string(MaxJpegWorkingBytes >> 20) + " MiB one picture may use");
   Int64 Width = W, Height = H;
   if (Fit) {
     Width = std::clamp<Int64>(Fit->cx, 1, W);
@@ -312,17 +361,12 @@ Int64 JpegBufferedBytes(const Byte* Data, std::size_t Size) {
   RequireJpegStart(Data, Size);
   TDecompressor D;
   if (!ReadHeader(D.C, D.E, Data, Size)) Raise(D.E);
-  if (!jpeg_has_multiple_scans(&D.C)) return 0;
-  // As the library sizes its coefficient arrays: each component's blocks,
-  // rounded up to whole sampling units.
-  Int64 Bytes = 0;
-  for (int I = 0; I < D.C.num_components; ++I) {
-    const jpeg_component_info& K = D.C.comp_info[I];
-    auto RoundUp = [](Int64 V, Int64 By) { return (V + By - 1) / By * By; };
-    Bytes += RoundUp(K.width_in_blocks, K.h_samp_factor) * RoundUp(K.height_in_blocks, K.v_samp_factor) *
-             Int64(sizeof(JBLOCK));
-  }
-  return Bytes;
+  return BufferedBytes(D.C);
+}
+
+std::string JpegNeedsText(Int64 BufferedBytes) {
+  constexpr Int64 MiB = Int64(1) << 20;
+  return "a progressive JPEG that needs " + std::to_string((BufferedBytes + MiB - 1) / MiB) + " MiB to decode";
 }
 
 TDib JpegDecompressToFit(const Byte* Data, std::size_t Size, Integer MaxWidth, Integer MaxHeight) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 #include "platform/gdi/Dib.h"
 
@@ -41,16 +42,24 @@ constexpr Int64 MaxJpegPixels = Int64(1) << 26;
 // (2^28, above the 200-megapixel photos of phones): the library reads every
 // block of it whatever the size asked, so its time goes with this.
 constexpr Int64 MaxJpegSourcePixels = Int64(1) << 28;
-// The most the library may allocate for one picture (512 MiB). Only a
+// The most one picture may hold whole while it decodes (512 MiB). Only a
 // progressive or multi-scan file holds the whole picture's coefficients
-// (2 bytes a sample): a 108-megapixel progressive photo needs about 330 MB,
-// a larger one is refused rather than taking the machine's memory.
+// (2 bytes a sample, JpegBufferedBytes): a 108-megapixel progressive photo
+// needs about 330 MB, a larger one is refused rather than taking the
+// machine's memory. A picture within it decodes.
 constexpr long MaxJpegWorkingBytes = 512L << 20;
+// The most scans a multi-scan file may have. Each scan is a pass over
+// every block of the picture, whatever size it is drawn at; encoders
+// write tens of them (a simple progression 6 to 10), so a file past this
+// is refused rather than costing a pass for every few bytes.
+constexpr int MaxJpegScans = 256;
 
 // Decompresses baseline and progressive JPEG: grey images become 8-bit
 // bitmaps with a grey palette, colour ones (YCbCr, RGB, CMYK, YCCK) 24-bit,
-// both bottom-up. A larger one than MaxJpegPixels raises EInvalidGraphic
-// before anything is allocated for it.
+// both bottom-up. A larger one than MaxJpegPixels, or one that would hold
+// more than MaxJpegWorkingBytes, raises EInvalidGraphic before anything is
+// allocated for it; so does a file past MaxJpegScans, or whose scans refine
+// what no earlier scan sent, when that scan is reached.
 TDib JpegDecompress(const Byte* Data, std::size_t Size);
 inline TDib JpegDecompress(const std::vector<Byte>& Data) {
   return JpegDecompress(Data.data(), Data.size());
@@ -78,6 +87,10 @@ inline TDib JpegDecompressToFit(const std::vector<Byte>& Data, Integer MaxWidth,
 // raises EInvalidGraphic, as decoding it would.
 Int64 JpegBufferedBytes(const Byte* Data, std::size_t Size);
 inline Int64 JpegBufferedBytes(const std::vector<Byte>& Data) { return JpegBufferedBytes(Data.data(), Data.size()); }
+// "a progressive JPEG that needs N MiB to decode", N the MiB of
+// BufferedBytes rounded up: how a picture refused for what it would hold
+// is named.
+std::string JpegNeedsText(Int64 BufferedBytes);
 
 // True when Data starts with the JPEG start-of-image marker.
 bool IsJpegData(const Byte* Data, std::size_t Size);

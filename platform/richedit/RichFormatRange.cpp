@@ -94,8 +94,7 @@ TDib RasterPixels(const TRichPicture& Pic, TSize Fit, Int64& BufferedLeft) {
     case TRichPictureKind::Jpeg: {
       const Int64 Buffered = JpegBufferedBytes(Pic.Data);
       if (Buffered > BufferedLeft)
-        throw EInvalidGraphic("a progressive JPEG that needs " + std::to_string(Buffered >> 20) +
-                              " MiB to decode, more than its page's pictures have left (" +
+        throw EInvalidGraphic(JpegNeedsText(Buffered) + ", more than its page's pictures have left (" +
                               std::to_string(BufferedLeft >> 20) + " MiB)");
       BufferedLeft -= Buffered;
       return JpegDecompressToFit(Pic.Data, Fit.cx, Fit.cy);

@@ -6,6 +6,7 @@
 
 #include <unistd.h>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +15,7 @@
 #include "export/HarnessRun.h"
 #include "platform/gdi/JpegCodec.h"
 #include "support/PictureFiles.h"
+#include "support/ProgressiveJpegs.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -38,22 +40,28 @@ std::string Document(const std::string& Body) {
   return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + Body + "\\par}";
 }
 
-// Orange pixels of a picture file, as PIL counts them.
-const char* const CountOrange = R"PY(
+// Pixels of a picture file near one colour (0xRRGGBB), as PIL counts them.
+const char* const CountColour = R"PY(
 import sys
 from PIL import Image
 im = Image.open(sys.argv[1]).convert('RGB')
-print(sum(1 for p in im.getdata() if abs(p[0] - 0xE0) < 24 and abs(p[1] - 0x80) < 24 and abs(p[2] - 0x20) < 24))
+c = int(sys.argv[2], 16)
+r, g, b = c >> 16, (c >> 8) & 0xFF, c & 0xFF
+print(sum(1 for p in im.getdata() if abs(p[0] - r) < 24 and abs(p[1] - g) < 24 and abs(p[2] - b) < 24))
 )PY";
 
-long OrangePixels(const fs::path& Dir, const std::string& Picture) {
-  std::ofstream(Dir / "count.py") << CountOrange;
+long ColourPixels(const fs::path& Dir, const std::string& Picture, std::uint32_t Colour) {
+  std::ofstream(Dir / "count.py") << CountColour;
+  char Hex[8];
+  std::snprintf(Hex, sizeof Hex, "%06X", unsigned(Colour));
   std::istringstream In(sxtest::RunCommand("/usr/bin/python3 " + sxtest::HarnessQuote((Dir / "count.py").string()) +
-                                           " " + sxtest::HarnessQuote(Picture)));
+                                           " " + sxtest::HarnessQuote(Picture) + " " + Hex));
   long N = -1;
   In >> N;
   return N;
 }
+
+long OrangePixels(const fs::path& Dir, const std::string& Picture) { return ColourPixels(Dir, Picture, 0xE08020); }
 
 // The sizes of a PDF's images, as pdfimages lists them.
 std::vector<std::pair<int, int>> PdfImageSizes(const std::string& Pdf) {
@@ -152,7 +160,7 @@ TEST(JpegPictures, APictureThatCannotBeDrawnIsNamedInTheWarning) {
       {"seven: five named", Many, {"7 pictures could not be drawn", "picture 5 on page 1", "; and 2 more."}},
       {"two progressive on a page, more than it may hold of them",
        PictureOf(Progressive, 600, 600) + PictureOf(Progressive, 600, 600),
-       {"1 picture could not be drawn and was left empty: picture 2 on page 1 (a progressive JPEG that needs 274 MiB",
+       {"1 picture could not be drawn and was left empty: picture 2 on page 1 (a progressive JPEG that needs 275 MiB",
         "more than its page's pictures have left (237 MiB)"}},
   };
   for (const auto& C : Cases) {
@@ -171,6 +179,68 @@ TEST(JpegPictures, APictureThatCannotBeDrawnIsNamedInTheWarning) {
       for (const std::string& Part : C.Said) EXPECT_NE(R.Error.find(Part), std::string::npos) << R.Error;
       EXPECT_EQ(R.Error.find("picture 6"), std::string::npos) << R.Error;
       for (const std::string& F : R.Files) fs::remove(F);
+    }
+  }
+}
+
+// A progressive JPEG is read scan by scan, each a pass over the whole
+// picture: one of 200 scans, more than any encoder writes, is drawn; one
+// past the most a picture may have, and one whose repeated scans refine
+// again what was already refined, are left empty and named with their
+// reason, on both roads and in every page format, and the rest of the
+// document is written.
+TEST(JpegPictures, AProgressiveJpegOfManyScansIsDrawnOrNamed) {
+  if (!HaveReaders()) GTEST_SKIP() << "pdftoppm, pdfimages or PIL missing";
+  TScratch S;
+  constexpr std::uint32_t Grey = 0x606060;
+  const std::vector<Byte> Ten = sxtest::GreyJpegOfScans(64, 64, 10, Byte(Grey & 0xFF));
+  const struct {
+    const char* Why;
+    std::vector<Byte> Jpeg;
+    const char* Said;  // the reason named; null when drawn
+  } Cases[] = {
+      {"200 scans", sxtest::GreyJpegOfScans(64, 64, 200, Byte(Grey & 0xFF)), nullptr},
+      {"one scan past the most", sxtest::GreyJpegOfScans(64, 64, MaxJpegScans + 1, Byte(Grey & 0xFF)),
+       "(JPEG error: a JPEG of more than 256 scans)"},
+      {"a refinement repeated", sxtest::WithLastScanRepeated(Ten, 3), "Inconsistent progression sequence"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    ASSERT_FALSE(C.Jpeg.empty());
+    const fs::path In = S.Dir / "scans.rtf";
+    // 600 twips: 40 pixels a side on a page of 96 dpi.
+    std::ofstream(In, std::ios::binary) << Document("before " + PictureOf(sxtest::BytesOf(C.Jpeg), 600, 600) + " after");
+    for (const sxtest::THarnessInput Road : {sxtest::THarnessInput::InputRtf, sxtest::THarnessInput::Editor}) {
+      for (const char* Format : {"png", "pdf", "svg"}) {
+        SCOPED_TRACE(std::string(Format) + (Road == sxtest::THarnessInput::Editor ? " through the editor" : ""));
+        const sxtest::THarnessResult R =
+            sxtest::RunConvertHarness(In.string(), Format, (S.Dir / "out").string(), Road);
+        ASSERT_EQ(R.Status, 0) << R.Error;
+        ASSERT_FALSE(R.Files.empty());
+        if (C.Said) {
+          EXPECT_NE(R.Error.find("1 picture could not be drawn and was left empty: picture 1 on page 1 ("),
+                    std::string::npos)
+              << R.Error;
+          EXPECT_NE(R.Error.find(C.Said), std::string::npos) << R.Error;
+        } else {
+          EXPECT_EQ(R.Error, "");
+        }
+        std::string Page = R.Files[0];
+        if (std::string(Format) == "pdf") {
+          EXPECT_EQ(PdfImageSizes(Page).size(), C.Said ? 0u : 1u);
+          const std::string Base = (S.Dir / "page").string();
+          ASSERT_EQ(sxtest::RunStatus("/usr/bin/pdftoppm -r 96 -png -singlefile " + sxtest::HarnessQuote(Page) +
+                                      " " + sxtest::HarnessQuote(Base)),
+                    0);
+          Page = Base + ".png";
+        }
+        if (std::string(Format) != "svg") {
+          const long N = ColourPixels(S.Dir, Page, Grey);
+          if (C.Said) EXPECT_LT(N, 40);
+          else EXPECT_GT(N, 40 * 40 * 9 / 10);
+        }
+        for (const std::string& F : R.Files) fs::remove(F);
+      }
     }
   }
 }

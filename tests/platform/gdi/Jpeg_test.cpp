@@ -6,6 +6,7 @@
 
 #include "Dib_TestSupport.h"
 #include "support/PictureFiles.h"
+#include "support/ProgressiveJpegs.h"
 
 using namespace dibtest;
 
@@ -265,4 +266,67 @@ TEST(JpegCodec, BufferedBytesAreTheCoefficientsOfAProgressivePictureAtItsOwnSize
   EXPECT_THROW(JpegBufferedBytes(NotJpeg), EInvalidGraphic);
   const std::vector<Byte> NoFrame = {0xFF, 0xD8, 0xFF, 0xD9};
   EXPECT_THROW(JpegBufferedBytes(NoFrame), EInvalidGraphic);
+}
+
+// The budget a page holds a picture to and the decoder's own limit agree: a
+// progressive picture whose coefficients are exactly MaxJpegWorkingBytes
+// (16384 x 16384 grey) decodes; one a column of blocks past it is refused
+// with the budget as its reason, not the library's want of a backing store.
+TEST(JpegCodec, AProgressivePictureWithinTheBudgetDecodesAndOnePastItIsNamedWithIt) {
+  const std::vector<Byte> Small = JpegCompress(Gradient(8, 8).data(), 8, 8, {90, true, true});
+  const std::vector<Byte> AtBudget = sxtest::JpegClaiming(Small, 16384, 16384);
+  ASSERT_EQ(JpegBufferedBytes(AtBudget), MaxJpegWorkingBytes);
+  const TDib D = JpegDecompressToFit(AtBudget, 64, 64);
+  EXPECT_EQ(D.Width(), 64);
+  EXPECT_EQ(D.Height(), 64);
+  const std::vector<Byte> Past = sxtest::JpegClaiming(Small, 16385, 16377);
+  ASSERT_GT(JpegBufferedBytes(Past), MaxJpegWorkingBytes);
+  try {
+    JpegDecompressToFit(Past, 64, 64);
+    ADD_FAILURE() << "a picture past the budget decoded";
+  } catch (const EInvalidGraphic& E) {
+    EXPECT_EQ(E.Message(), "JPEG error: a progressive JPEG that needs 513 MiB to decode, more than the 512 MiB one "
+                           "picture may use");
+  }
+}
+
+// Every scan of a progressive file is a pass over the whole picture: a
+// file of up to MaxJpegScans decodes; one past it, or one whose repeated
+// last scan refines again what it already refined, is refused when that
+// scan is reached, with its reason.
+TEST(JpegCodec, AProgressiveFileIsReadToItsMostScansInAConsistentProgression) {
+  const std::vector<Byte> Ten = sxtest::GreyJpegOfScans(16, 16, 10);
+  const struct {
+    const char* Why;
+    std::vector<Byte> Jpeg;
+    const char* Refused;  // the end of the reason; null when it decodes
+  } Cases[] = {
+      {"10 scans", Ten, nullptr},
+      {"200 scans", sxtest::GreyJpegOfScans(16, 16, 200), nullptr},
+      {"the most scans", sxtest::GreyJpegOfScans(16, 16, MaxJpegScans), nullptr},
+      {"one scan more", sxtest::GreyJpegOfScans(16, 16, MaxJpegScans + 1), "JPEG error: a JPEG of more than 256 scans"},
+      {"the last scan twice", sxtest::WithLastScanRepeated(Ten, 1),
+       ": Inconsistent progression sequence for component 0 coefficient 48"},
+      {"3,200 scans, the last repeated", sxtest::WithLastScanRepeated(Ten, 3190),
+       ": Inconsistent progression sequence for component 0 coefficient 48"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    ASSERT_FALSE(C.Jpeg.empty());
+    if (!C.Refused) {
+      const TDib D = JpegDecompress(C.Jpeg);
+      ASSERT_EQ(D.Width(), 16);
+      EXPECT_EQ(D.Height(), 16);
+      EXPECT_NEAR(D.ScanLine(8)[8], 0x60, 2);
+      continue;
+    }
+    try {
+      JpegDecompress(C.Jpeg);
+      ADD_FAILURE() << "decoded";
+    } catch (const EInvalidGraphic& E) {
+      const std::string Said = E.Message(), End = C.Refused;
+      EXPECT_EQ(Said.rfind("JPEG error", 0), 0u) << Said;
+      EXPECT_TRUE(Said.size() >= End.size() && Said.compare(Said.size() - End.size(), End.size(), End) == 0) << Said;
+    }
+  }
 }
