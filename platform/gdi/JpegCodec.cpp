@@ -35,9 +35,10 @@ struct TErrorManager {
 
 // Most warnings are silent; two stop the picture. Data that ran out would
 // be padded with grey: we treat it as truncation. A scan that refines
-// what no earlier scan sent contradicts the file's own progression: what
-// it draws cannot be trusted, and such scans repeated make a few bytes
-// cost a pass over the whole picture each.
+// bits its earlier scans did not leave to be refined (one repeated, say)
+// contradicts the file's own progression: what it draws cannot be
+// trusted, and such scans repeated make a few bytes cost a pass over the
+// whole picture each.
 void EmitMessage(j_common_ptr Info, int Level) {
   if (Level < 0 && (Info->err->msg_code == JWRN_JPEG_EOF || Info->err->msg_code == JWRN_BOGUS_PROGRESSION))
     ErrorExit(Info);

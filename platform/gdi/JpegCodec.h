@@ -58,8 +58,9 @@ constexpr int MaxJpegScans = 256;
 // bitmaps with a grey palette, colour ones (YCbCr, RGB, CMYK, YCCK) 24-bit,
 // both bottom-up. A larger one than MaxJpegPixels, or one that would hold
 // more than MaxJpegWorkingBytes, raises EInvalidGraphic before anything is
-// allocated for it; so does a file past MaxJpegScans, or whose scans refine
-// what no earlier scan sent, when that scan is reached.
+// allocated for it; so does a file past MaxJpegScans, or one with a scan
+// that refines bits its earlier scans did not leave to be refined, when
+// that scan is reached.
 TDib JpegDecompress(const Byte* Data, std::size_t Size);
 inline TDib JpegDecompress(const std::vector<Byte>& Data) {
   return JpegDecompress(Data.data(), Data.size());

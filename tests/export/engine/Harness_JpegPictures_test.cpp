@@ -185,12 +185,13 @@ TEST(JpegPictures, APictureThatCannotBeDrawnIsNamedInTheWarning) {
 
 // A progressive JPEG is read scan by scan, each a pass over the whole
 // picture: one of 200 scans, more than any encoder writes, is drawn; one
-// past the most a picture may have, and one whose repeated scans refine
-// again what was already refined, are left empty and named with their
-// reason, on both roads and in every page format, and the rest of the
-// document is written.
+// past the most a picture may have, and one whose repeated last scan
+// refines again what it already refined, are left empty and named with
+// their reason in every page format, and the rest of the document is
+// written. The editor's road keeps the text and no pictures: nothing to
+// decode, nothing to name.
 TEST(JpegPictures, AProgressiveJpegOfManyScansIsDrawnOrNamed) {
-  if (!HaveReaders()) GTEST_SKIP() << "pdftoppm, pdfimages or PIL missing";
+  if (!HaveReaders() || !fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftoppm, pdfimages, pdftotext or PIL missing";
   TScratch S;
   constexpr std::uint32_t Grey = 0x606060;
   const std::vector<Byte> Ten = sxtest::GreyJpegOfScans(64, 64, 10, Byte(Grey & 0xFF));
@@ -202,7 +203,7 @@ TEST(JpegPictures, AProgressiveJpegOfManyScansIsDrawnOrNamed) {
       {"200 scans", sxtest::GreyJpegOfScans(64, 64, 200, Byte(Grey & 0xFF)), nullptr},
       {"one scan past the most", sxtest::GreyJpegOfScans(64, 64, MaxJpegScans + 1, Byte(Grey & 0xFF)),
        "(JPEG error: a JPEG of more than 256 scans)"},
-      {"a refinement repeated", sxtest::WithLastScanRepeated(Ten, 3), "Inconsistent progression sequence"},
+      {"a refinement repeated", sxtest::WithLastScanRepeated(Ten, 3), ": Inconsistent progression sequence"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
@@ -210,37 +211,44 @@ TEST(JpegPictures, AProgressiveJpegOfManyScansIsDrawnOrNamed) {
     const fs::path In = S.Dir / "scans.rtf";
     // 600 twips: 40 pixels a side on a page of 96 dpi.
     std::ofstream(In, std::ios::binary) << Document("before " + PictureOf(sxtest::BytesOf(C.Jpeg), 600, 600) + " after");
-    for (const sxtest::THarnessInput Road : {sxtest::THarnessInput::InputRtf, sxtest::THarnessInput::Editor}) {
-      for (const char* Format : {"png", "pdf", "svg"}) {
-        SCOPED_TRACE(std::string(Format) + (Road == sxtest::THarnessInput::Editor ? " through the editor" : ""));
-        const sxtest::THarnessResult R =
-            sxtest::RunConvertHarness(In.string(), Format, (S.Dir / "out").string(), Road);
-        ASSERT_EQ(R.Status, 0) << R.Error;
-        ASSERT_FALSE(R.Files.empty());
-        if (C.Said) {
-          EXPECT_NE(R.Error.find("1 picture could not be drawn and was left empty: picture 1 on page 1 ("),
-                    std::string::npos)
-              << R.Error;
-          EXPECT_NE(R.Error.find(C.Said), std::string::npos) << R.Error;
-        } else {
-          EXPECT_EQ(R.Error, "");
-        }
-        std::string Page = R.Files[0];
-        if (std::string(Format) == "pdf") {
-          EXPECT_EQ(PdfImageSizes(Page).size(), C.Said ? 0u : 1u);
-          const std::string Base = (S.Dir / "page").string();
-          ASSERT_EQ(sxtest::RunStatus("/usr/bin/pdftoppm -r 96 -png -singlefile " + sxtest::HarnessQuote(Page) +
-                                      " " + sxtest::HarnessQuote(Base)),
-                    0);
-          Page = Base + ".png";
-        }
-        if (std::string(Format) != "svg") {
-          const long N = ColourPixels(S.Dir, Page, Grey);
-          if (C.Said) EXPECT_LT(N, 40);
-          else EXPECT_GT(N, 40 * 40 * 9 / 10);
-        }
-        for (const std::string& F : R.Files) fs::remove(F);
+    for (const char* Format : {"png", "pdf", "svg"}) {
+      SCOPED_TRACE(Format);
+      const sxtest::THarnessResult R = sxtest::RunConvertHarness(In.string(), Format, (S.Dir / "out").string(),
+                                                                 sxtest::THarnessInput::InputRtf);
+      ASSERT_EQ(R.Status, 0) << R.Error;
+      ASSERT_FALSE(R.Files.empty());
+      if (C.Said) {
+        EXPECT_NE(R.Error.find("1 picture could not be drawn and was left empty: picture 1 on page 1 ("),
+                  std::string::npos)
+            << R.Error;
+        EXPECT_NE(R.Error.find(C.Said), std::string::npos) << R.Error;
+      } else {
+        EXPECT_EQ(R.Error, "");
       }
+      std::string Page = R.Files[0];
+      if (std::string(Format) == "pdf") {
+        EXPECT_EQ(PdfImageSizes(Page).size(), C.Said ? 0u : 1u);
+        const std::string Base = (S.Dir / "page").string();
+        ASSERT_EQ(sxtest::RunStatus("/usr/bin/pdftoppm -r 96 -png -singlefile " + sxtest::HarnessQuote(Page) + " " +
+                                    sxtest::HarnessQuote(Base)),
+                  0);
+        Page = Base + ".png";
+      }
+      if (std::string(Format) != "svg") {
+        // The text's edges hold some of this grey too, far fewer than the box.
+        const long N = ColourPixels(S.Dir, Page, Grey);
+        if (C.Said) EXPECT_LT(N, 40 * 40 / 4);
+        else EXPECT_GT(N, 40 * 40 * 9 / 10);
+      }
+      for (const std::string& F : R.Files) fs::remove(F);
     }
+    const sxtest::THarnessResult R =
+        sxtest::RunConvertHarness(In.string(), "pdf", (S.Dir / "out").string(), sxtest::THarnessInput::Editor);
+    ASSERT_EQ(R.Status, 0) << R.Error;
+    EXPECT_EQ(R.Error, "");
+    ASSERT_EQ(R.Files.size(), 1u);
+    EXPECT_EQ(sxtest::RunCommand("/usr/bin/pdftotext " + sxtest::HarnessQuote(R.Files[0]) + " -").find("before after"),
+              0u);
+    fs::remove(R.Files[0]);
   }
 }
