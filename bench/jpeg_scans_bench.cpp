@@ -6,14 +6,16 @@
 // scan sending what no earlier one did; one scan more; and the 10 with its
 // last scan, a refinement of about 70 bytes, repeated to 3,200 scans. Each
 // reports the process's CPU seconds (user and system) and its peak
-// resident megabytes, and the file's size.
-//   build/bench/jpeg_scans_bench [--benchmark_filter=3200]
+// resident megabytes, and the file's size; the harness's warning naming a
+// picture it left empty shows above its line.
+//   build/bench/jpeg_scans_bench [--benchmark_filter=BM_ProgressiveScans/4/]
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -64,6 +66,8 @@ TCost Run(const std::vector<std::string>& Args) {
   TCost Cost;
   const pid_t Pid = fork();
   if (Pid == 0) {
+    // The files it names are of no interest; its warning, on stderr, is.
+    if (!freopen("/dev/null", "w", stdout)) _exit(127);
     execvp(Argv[0], Argv.data());
     _exit(127);
   }
