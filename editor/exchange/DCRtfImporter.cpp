@@ -648,8 +648,17 @@ void TInternalImporter::SetFontName(const AnsiString& Name, Byte Charset, UINT R
 }
 
 void TInternalImporter::SetFont(Integer N) {
-  if (const auto E = FFontTable ? FFontTable->Find(N) : std::nullopt)
-    SetFontName(AnsiString(E->Name), E->Data, FFontTable->ReadPage(N));
+  const auto E = FFontTable ? FFontTable->Find(N) : std::nullopt;
+  if (!E) return;
+  AnsiString Name(E->Name);
+  if (E->Data != SYMBOL_CHARSET && RtfIsBulletFace(std::string_view(Name))) {
+    // Its text is shown in the document's face, which has the letters.
+    AnsiString Default;
+    Byte DefaultCharset;
+    GetDefaultFont(Default, DefaultCharset);
+    if (!Default.empty() && !RtfIsBulletFace(std::string_view(Default))) Name = Default;
+  }
+  SetFontName(Name, E->Data, FFontTable->ReadPage(N));
 }
 
 void TInternalImporter::SetListFace(Integer N) {

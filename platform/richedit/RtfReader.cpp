@@ -929,6 +929,10 @@ TRichCharFormat TRtfParser::EffectiveFormat() {
     F.Face = Ref.Name;
     F.Charset = Ref.Charset();
     F.PitchAndFamily = Ref.Info.PitchAndFamily;
+    if (F.Charset != SYMBOL_CHARSET && RtfIsBulletFace(Ref.Name)) {
+      F.Face = DefaultFontFace();
+      F.PitchAndFamily = 0;
+    }
   }
   return F;
 }
@@ -936,7 +940,7 @@ TRichCharFormat TRtfParser::EffectiveFormat() {
 // The \deff font's face when it draws text; else empty, the control's own.
 WideString TRtfParser::DefaultFontFace() const {
   const TFontRef Ref = Font(FDeff);
-  if (!Ref || Ref.Info.Charset == SYMBOL_CHARSET || IsSymbolFace(Ref.Name)) return {};
+  if (!Ref || Ref.Info.Charset == SYMBOL_CHARSET || IsSymbolFace(Ref.Name) || RtfIsBulletFace(Ref.Name)) return {};
   return WideString(Ref.Name);
 }
 

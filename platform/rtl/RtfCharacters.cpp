@@ -110,6 +110,24 @@ UINT RtfFontCodePage(int Charset, UINT Cpg, UINT DocumentCodePage) {
   return DocumentCodePage;
 }
 
+namespace {
+template <class TChar>
+bool IsBulletFace(std::basic_string_view<TChar> Name) {
+  const auto Same = [](std::string_view Want, std::basic_string_view<TChar> Got) {
+    if (Want.size() != Got.size()) return false;
+    for (std::size_t I = 0; I < Want.size(); ++I) {
+      const char32_t C = char32_t(Got[I]) >= 'A' && char32_t(Got[I]) <= 'Z' ? char32_t(Got[I]) + 32 : char32_t(Got[I]);
+      if (C != char32_t(Want[I])) return false;
+    }
+    return true;
+  };
+  return Same("opensymbol", Name) || Same("starsymbol", Name);
+}
+}  // namespace
+
+bool RtfIsBulletFace(std::u16string_view Name) { return IsBulletFace(Name); }
+bool RtfIsBulletFace(std::string_view Name) { return IsBulletFace(Name); }
+
 std::size_t RtfGroupEnd(std::string_view Text, std::size_t Pos) {
   TScanner S(Text, Pos);
   std::size_t Depth = 1;

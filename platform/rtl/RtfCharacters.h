@@ -7,6 +7,7 @@
 //   (a LibreOffice font "\fcharset0\cpg1251" holds Cyrillic), else through
 //   its \fcharset's, else through the document's (\ansicpg, \mac, \pc,
 //   \pca). A symbol charset keeps its bytes as symbol codes (CP_SYMBOL).
+// - Text in LibreOffice's bullet face, OpenSymbol, is in the document's face.
 // - A symbol code (a byte of a symbol run, or U+F020-U+F0FF) that is no
 //   character of any face, the DEL byte, is not text.
 // - A list paragraph's "\listtext" that names no face of its own is in its
@@ -39,6 +40,13 @@ UINT RtfFontCodePage(int Charset, UINT Cpg, UINT DocumentCodePage);
 // Whether a symbol code (0x00-0xFF, or U+F000-U+F0FF) stands for
 // something a reader shows: the DEL code does not.
 constexpr bool RtfSymbolCodeShows(char32_t Code) { return (Code & 0xFF) != 0x7F; }
+
+// LibreOffice's bullet face (OpenSymbol): its characters are Unicode text
+// (bytes of its charset's code page), but it lacks the letters a document
+// puts beside them ("\'96 x"): text it holds in a charset of text is
+// shown in the document's face.
+bool RtfIsBulletFace(std::u16string_view Name);
+bool RtfIsBulletFace(std::string_view Name);
 
 // A group's end: the position just past the brace that closes the group
 // that Pos lies inside (its opening brace already passed); Text's size
