@@ -8,7 +8,9 @@
 // margins, turn) is kept beside the text (PageGeometry). A field shows its result, or, when
 // it has none or an empty one, a MACROBUTTON's display text or a SYMBOL's
 // character; a shape's text box (and an older drawing object's) comes in
-// after the paragraph that anchors the shape.
+// after the paragraph that anchors the shape. What characters a run holds
+// (its code page, symbol codes, a list text's face) follows the rules both
+// RTF readers share (RtfCharacters.h).
 //
 // Everything but TDCRtfImporter lives for one Import call.
 #pragma once
