@@ -119,7 +119,7 @@ TEST_F(RtfCharacterRoads, EveryRoadShowsWhatLibreOfficeReads) {
           ConvertDocument(&Form, Data.string() + "/", In.string(), R.Input, "pdf", Pdf, Out.string());
       ASSERT_FALSE(Files.empty());
       std::string Text;
-      for (const std::string& F : Files) Text += RunCommand("pdftotext -enc UTF-8 " + ShellQuote(F) + " - 2>/dev/null");
+      for (const std::string& F : Files) Text += RunCommand("pdftotext -layout -enc UTF-8 " + ShellQuote(F) + " - 2>/dev/null");
       EXPECT_EQ(Squeezed(Text), C.Want) << Text;
       for (const std::string& F : Files) fs::remove(F);
     }
