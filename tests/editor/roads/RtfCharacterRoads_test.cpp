@@ -24,9 +24,8 @@ namespace fs = std::filesystem;
 using sxtest::RunCommand;
 using sxtest::ShellQuote;
 
-// A reader's text without its blanks and line ends: a bullet and its text
-// are apart by a tab's width, and a page's text runs may come in any order
-// of lines.
+// A page's text as laid out, without its blanks and line ends: a bullet
+// and its text are apart by a tab's width.
 std::string Squeezed(const std::string& Utf8) {
   const WideString W = UTF8Decode(Utf8);
   WideString Out;
