@@ -387,13 +387,15 @@ void TRTFConverter::ReadFontTable(Byte DocCharset, UINT DocReadPage) {
     Name = Trim(Name);
     if (!Name.empty()) {
       UINT ReadPage = 0;
-      if (!CharsetGiven) {
-        // A charset says how the bytes read; without one, the font's own
-        // code page does, else the document's.
+      // The font's own code page says how its bytes read, whatever its
+      // charset says (LibreOffice gives "\fcharset0\cpg1251" to a Cyrillic
+      // font); else its charset does, else the document's code page.
+      if (const UINT Page = CodePage ? RtfFontCodePage(CharsetGiven ? Charset : -1, CodePage, 0) : 0) {
         Byte PageCharset = DEFAULT_CHARSET;
-        if (CodePage && RunCharsetOf(CodePage, PageCharset)) Charset = PageCharset;
-        else if (CodePage) ReadPage = CodePage;
-        else if (DocCharset != DEFAULT_CHARSET) Charset = DocCharset;
+        if (RunCharsetOf(Page, PageCharset)) Charset = PageCharset;
+        else ReadPage = Page;
+      } else if (!CharsetGiven) {
+        if (DocCharset != DEFAULT_CHARSET) Charset = DocCharset;
         else ReadPage = DocReadPage;
       }
       const Integer N = Font < 0 ? FFontTable.Count() : Font;
@@ -460,8 +462,7 @@ void TRTFConverter::ReadFontTable(Byte DocCharset, UINT DocReadPage) {
           }
           CharsetGiven = true;
         } else if (SameText(S, "\\cpg")) {
-          const UINT Page = UINT(P.ReadDigits());
-          CodePage = IsValidCodePage(Page) ? Page : 0;
+          CodePage = RtfUsableCodePage(UINT(P.ReadDigits()));
         } else if (S == "\\bin") {
           P.SkipBytes(P.ReadDigits(), FEnd);
         } else {
@@ -622,6 +623,7 @@ const TInternalImporter::TFoldedLook& TInternalImporter::Folded() {
     }
     if (R.BackSet) L.BackColor = R.BackColor;
     if (R.Uc >= 0) L.Uc = R.Uc;
+    if (R.ListFace >= 0) L.ListFace = R.ListFace;
   }
   return FFolded[FStack.size() - 1];
 }
@@ -645,6 +647,25 @@ void TInternalImporter::SetFontName(const AnsiString& Name, Byte Charset, UINT R
   R.ReadPage = ReadPage;
 }
 
+void TInternalImporter::SetFont(Integer N) {
+  const auto E = FFontTable ? FFontTable->Find(N) : std::nullopt;
+  if (!E) return;
+  AnsiString Name(E->Name);
+  if (E->Data != SYMBOL_CHARSET && RtfIsBulletFace(std::string_view(Name))) {
+    // Its text is shown in the document's face, which has the letters.
+    AnsiString Default;
+    Byte DefaultCharset;
+    GetDefaultFont(Default, DefaultCharset);
+    if (!Default.empty() && !RtfIsBulletFace(std::string_view(Default))) Name = Default;
+  }
+  SetFontName(Name, E->Data, FFontTable->ReadPage(N));
+}
+
+void TInternalImporter::SetListFace(Integer N) {
+  TopRecord().ListFace = N;
+  SetFont(N);
+}
+
 void TInternalImporter::SetBackColor(Integer Value) {
   TImportRecord& R = TopRecord();
   R.BackColor = Value;
@@ -652,9 +673,11 @@ void TInternalImporter::SetBackColor(Integer Value) {
 }
 
 void TInternalImporter::ResetStyle() {
+  const Integer ListFace = Folded().ListFace;
   TImportRecord& R = TopRecord();
   GetDefaultFont(R.FontName, R.Charset);
   R.ReadPage = DefaultReadPage();
+  if (ListFace >= 0) SetFont(ListFace);
   R.Size = 12;
   R.Color = 0;
   R.BackColor = -1;
@@ -930,9 +953,9 @@ void TRtfImporter::Execute() {
             if (P.CurrentChar() == ' ') P.StepChar();
             P.SkipBytes(N, FEnd);
           } else if (W == "\\ansicpg" && IsDigit(P.CurrentChar())) {
-            SetDocCodePage(UINT(P.ReadDigits()));
+            SetDocCodePage(RtfDocumentCodePage(W.substr(1), P.ReadDigits()));
           } else if (W == "\\mac" || W == "\\pc" || W == "\\pca") {
-            SetDocCodePage(W == "\\mac" ? 10000 : W == "\\pc" ? 437 : 850);
+            SetDocCodePage(RtfDocumentCodePage(W.substr(1), 0));
             P.SkipParameter();
           } else if (W == "\\uc" && IsDigit(P.CurrentChar())) {
             FStyles->SetUnicodeSkip(P.ReadDigits());
@@ -1206,6 +1229,7 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
   const AnsiString& After = P.TextAfterBrace;
   // The destination a field's or a shape's zones look at.
   AnsiString ZoneWord;
+  bool ListText = false;
   if (After.empty() && P.CurrentChar() != '{' && P.CurrentChar() != '}') {
     // Mostly a control word follows the brace; anything else is looked at
     // the general way.
@@ -1259,6 +1283,7 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
           Word == "\\do" && (!InShapeOutsideBoxes() ||
                               (Top && Top->Kind == TZoneKind::ShapeInstructions && Top->Groups == FOpenGroups));
       if (DrawingObject) ZoneWord.assign(Word);
+      ListText = Word == "\\listtext";
       // A field's instruction and a shape's are read for what they hold.
       const bool ZonePart = DrawingObject ||
                             (Top && Top->Groups == FOpenGroups &&
@@ -1266,6 +1291,12 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
                               (Top->Kind == TZoneKind::Shape && Word == "\\shpinst")));
       // A box deeper than the rich edit reads is left out whole.
       const bool BoxTooDeep = FTextBoxDepth >= MaxTextBoxDepth && OpensTextBox(Word, FOpenGroups);
+      if (Word == "\\listtable" || Word == "\\listoverridetable") {
+        const std::size_t Pos = std::size_t(P.SourcePtr() - FText.data());
+        const std::string_view Group = FText.substr(Pos, RtfGroupEnd(FText, Pos) - Pos);
+        if (Word == "\\listtable") FListFaces.ReadListTable(Group);
+        else FListFaces.ReadOverrideTable(Group);
+      }
       if (BoxTooDeep || (!ZonePart && IsSkipDestination(Peeked) && !IsNestedRowProps())) {
         SkipGroup();
         Prev = rtkGroupClose;
@@ -1278,6 +1309,10 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
   ++FOpenGroups;
   FDocumentOpened = true;
   if (!ZoneWord.empty()) OpenZones(ZoneWord);
+  if (ListText) {
+    if (const int Face = FListFaces.ListTextFont(FText, std::size_t(P.SourcePtr() - FText.data())); Face >= 0)
+      FStyles->SetListFace(Face);
+  }
   AddRun(After);
   Prev = rtkGroupOpen;
 }
@@ -1333,8 +1368,7 @@ void TRtfImporter::DoWord(Integer Code) {
       break;
     case rwF:
     case rwPnf:
-      if (ReadIntParam(N))
-        if (const auto E = FFontTable.Find(N)) St.SetFontName(AnsiString(E->Name), E->Data, FFontTable.ReadPage(N));
+      if (ReadIntParam(N)) St.SetFont(N);
       break;
     case rwFs: {
       if (const std::string_view Ahead = P.PlainIntegerAhead(); !Ahead.empty()) {
@@ -1401,9 +1435,11 @@ void TRtfImporter::AddHexChars() {
   TDCRtfParser& P = *FParser;
   // A NUL would end the editor's line text early, and a CR or LF inside a
   // run would split a line behind the editor's back: none of them is kept.
+  // Nor is a symbol code that no face draws.
   AnsiString Bytes;
-  const auto Keep = [&Bytes](Byte C) {
-    if (C != 0 && C != '\r' && C != '\n') Bytes += char(C);
+  const bool Symbol = InSymbolRun();
+  const auto Keep = [&Bytes, Symbol](Byte C) {
+    if (C != 0 && C != '\r' && C != '\n' && (!Symbol || RtfSymbolCodeShows(C))) Bytes += char(C);
   };
   Keep(P.SpecialChar);
   while (P.CurrentChar() == '\\' && P.NextChar() == '\'') {
@@ -1412,6 +1448,10 @@ void TRtfImporter::AddHexChars() {
   }
   AddDocumentBytes(Bytes);
   AddDocumentBytes(P.TakeText());
+}
+
+bool TRtfImporter::InSymbolRun() {
+  return FStyles->RunCharset() == SYMBOL_CHARSET || IsSymbolFace(std::string_view(FStyles->RunFont()->GetName()));
 }
 
 void TRtfImporter::AddDocumentBytes(const AnsiString& Bytes) {
@@ -1435,7 +1475,7 @@ void TRtfImporter::AddDocumentBytes(const AnsiString& Bytes) {
 void TRtfImporter::SetDocCodePage(UINT CodePage) {
   FDocCharset = DEFAULT_CHARSET;
   FDocReadPage = 0;
-  if (CodePage != GetACP() && IsValidCodePage(CodePage) && !RunCharsetOf(CodePage, FDocCharset)) {
+  if (CodePage != 0 && CodePage != GetACP() && IsValidCodePage(CodePage) && !RunCharsetOf(CodePage, FDocCharset)) {
     FDocCharset = DEFAULT_CHARSET;
     FDocReadPage = CodePage;
   }
@@ -1455,6 +1495,7 @@ void TRtfImporter::AddWideChar(WCHAR W) {
   // Its blank is a blank in any face.
   if (W >= 0xF020 && W <= 0xF0FF) {
     FHighSurrogate = 0;
+    if (!RtfSymbolCodeShows(W)) return;
     if (W == 0xF020) AddRun(" ");
     else FStyles->AddSymbolText(AnsiString(1, char(W & 0xFF)));
     return;

@@ -8,7 +8,9 @@
 // margins, turn) is kept beside the text (PageGeometry). A field shows its result, or, when
 // it has none or an empty one, a MACROBUTTON's display text or a SYMBOL's
 // character; a shape's text box (and an older drawing object's) comes in
-// after the paragraph that anchors the shape.
+// after the paragraph that anchors the shape. What characters a run holds
+// (its code page, symbol codes, a list text's face) follows the rules both
+// RTF readers share (RtfCharacters.h).
 //
 // Everything but TDCRtfImporter lives for one Import call.
 #pragma once
@@ -25,6 +27,7 @@
 #include "editor/exchange/DCParser.h"
 #include "editor/exchange/PageGeometry.h"
 #include "platform/rtl/NumberedNames.h"
+#include "platform/rtl/RtfCharacters.h"
 
 // Token codes of TDCRtfParser.
 enum : Integer {
@@ -200,6 +203,7 @@ struct TImportRecord {
   bool BackSet = false;
   Integer Hidden = -1;  // \v: 1 hidden, 0 shown, -1 inherit
   Integer Uc = -1;      // \uc: fallback characters after \u; -1 inherit
+  Integer ListFace = -1;  // a "\listtext" in its list level's face: the font that \plain keeps; -1 inherit
 };
 
 // A run set aside while a field's instruction or a text box is read, with
@@ -235,6 +239,11 @@ public:
   void SetColor(TColor Value) { TopRecord().Color = Value; }
   void SetFontSize(Integer Points) { TopRecord().Size = Points; }
   void SetFontName(const AnsiString& Name, Byte Charset, UINT ReadPage = 0);
+  // The font table's font N, if there is one.
+  void SetFont(Integer N);
+  // The group's text is in font N, \plain or not: a "\listtext" in its
+  // list level's face.
+  void SetListFace(Integer N);
   void SetBackColor(Integer Value);
   void SetHidden(bool On) { TopRecord().Hidden = On ? 1 : 0; }
   void SetUnicodeSkip(Integer Count) { TopRecord().Uc = Count; }
@@ -304,7 +313,7 @@ private:
     size_t NameRecord = size_t(-1);  // the record whose face is in force; none: the default face
     Byte Charset = DEFAULT_CHARSET;
     UINT ReadPage = 0;
-    Integer Size = -1, Color = -1, BackColor = -1, Uc = -1;
+    Integer Size = -1, Color = -1, BackColor = -1, Uc = -1, ListFace = -1;
     TFontStyles Style;
     bool Hidden = false;
   };
@@ -383,11 +392,14 @@ private:
   // low one).
   void AddWideChar(WCHAR W);
   void SkipUnicodeFallback(Integer Count);
+  // Whether the run is in a symbol font, whose bytes are its codes.
+  bool InSymbolRun();
   // A control word of the page's geometry, of the first section's own page
   // (Section) or the document's, that sets Value (nil: the page is
   // turned), with its parameter.
   void ReadPageWord(bool Section, std::optional<Integer> TRtfPageGeometry::*Value);
   WCHAR FHighSurrogate = 0;
+  TRtfListFaces FListFaces;
   // The document's page, and what its first section says of its own; the
   // first \sect ends that section.
   TRtfPageGeometry FDocumentPage, FFirstSectionPage;

@@ -10,6 +10,7 @@
 #include "platform/richedit/RtfReader_p.h"
 #include "platform/richedit/SymbolCodes.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/RtfCharacters.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/NumberedNames.h"
 #include "platform/rtl/Utf16.h"
@@ -83,6 +84,7 @@ struct TState {
   bool StyleSkip = false;   // \ds, \ts: not ours
   bool StyleSaved = false;
   int DefinedFont = -1;     // the font-table entry this group's \f started
+  int ListFace = -1;        // a "\listtext" that names no face: its list level's, which \plain keeps
 };
 
 // A font-table entry but its name. The table of a long document may name
@@ -122,31 +124,6 @@ struct TStyle {
   TRichParaFormat Pf;
   bool IsParagraph = true;
 };
-
-// A code page we can convert: Mac East Asian pages read as the Windows
-// pages they extend; 0 for anything else we cannot read.
-UINT UsableCodePage(UINT Cp) {
-  if (IsValidCodePage(Cp)) return Cp;
-  switch (Cp) {
-    case 10001: return 932;
-    case 10002: return 950;
-    case 10003: return 949;
-    case 10008: return 936;
-    default: return 0;
-  }
-}
-
-// Charsets the Mac writers use that TranslateCharsetInfo does not know.
-UINT MacCharsetCodePage(int Charset) {
-  switch (Charset) {
-    case 77: return UsableCodePage(10000);
-    case 78: return 932;
-    case 79: return 949;
-    case 80: return 936;
-    case 81: return 950;
-    default: return 0;
-  }
-}
 
 Integer ClampLength(Int64 V) { return Integer(std::clamp<Int64>(V, -MaxLength, MaxLength)); }
 
@@ -239,6 +216,7 @@ private:
   bool FIgnorableNext = false;
   Int64 FSkip = 0;           // \uc fallback characters still to skip
 
+  TRtfListFaces FListFaces;
   std::string FBytes;        // text bytes not decoded yet, all in FBytesCp
   UINT FBytesCp = 1252;
   WideString FWide;          // decoded text not yet handed to its destination
@@ -761,19 +739,9 @@ UINT TRtfParser::CurrentCodePage() {
   if (Font == FLastFontLookup) return FLastFontCp;
   UINT Cp = FAnsiCp;
   if (const TFontRef F = this->Font(Font)) {
-    const TFontInfo& E = F.Info;
-    UINT FromCharset = 0;
-    if (E.CodePage != 0 && UsableCodePage(E.CodePage) != 0) {
-      Cp = UsableCodePage(E.CodePage);
-    } else if (MacCharsetCodePage(E.Charset) != 0) {
-      Cp = MacCharsetCodePage(E.Charset);
-    } else if (E.Charset == SYMBOL_CHARSET) {
-      // A symbol font's name is ordinary text; only its runs keep raw bytes.
-      Cp = S.Dest == TDest::FontTable ? FAnsiCp : CP_SYMBOL;
-    } else if (E.Charset >= 0 && E.Charset != DEFAULT_CHARSET &&
-               CharsetToCodePage(BYTE(E.Charset), FromCharset) && IsValidCodePage(FromCharset)) {
-      Cp = FromCharset;
-    }
+    Cp = RtfFontCodePage(F.Info.Charset, F.Info.CodePage, FAnsiCp);
+    // A symbol font's name is ordinary text; only its runs keep raw bytes.
+    if (Cp == CP_SYMBOL && S.Dest == TDest::FontTable) Cp = FAnsiCp;
   }
   // The font table may still grow while it is read; cache body lookups only.
   if (S.Dest != TDest::FontTable) {
@@ -805,6 +773,7 @@ void TRtfParser::FlushBytes() {
   if (FBytesCp == CP_SYMBOL) {
     for (char C : FBytes) {
       const BYTE B = BYTE(C);
+      if (!RtfSymbolCodeShows(B)) continue;
       // A symbol font's blank is a blank: it separates words and lines.
       FWide += B > 0x20 ? char16_t(0xF000 + B) : char16_t(B);
     }
@@ -830,6 +799,7 @@ void TRtfParser::EmitWide(std::u16string_view W) {
 
 void TRtfParser::EmitUnicode(Int64 N) {
   if (N < 0) N += 65536;
+  if (N >= 0xF000 && N <= 0xF0FF && !RtfSymbolCodeShows(char32_t(N))) return;
   // Symbol's characters as Word numbers them (U+F020-U+F0FF) outside a
   // symbol font, as some writers put a list's bullet in the text's face:
   // that face has no glyph for them, they are Symbol's. Its blank is a
@@ -959,6 +929,10 @@ TRichCharFormat TRtfParser::EffectiveFormat() {
     F.Face = Ref.Name;
     F.Charset = Ref.Charset();
     F.PitchAndFamily = Ref.Info.PitchAndFamily;
+    if (F.Charset != SYMBOL_CHARSET && RtfIsBulletFace(Ref.Name)) {
+      F.Face = DefaultFontFace();
+      F.PitchAndFamily = 0;
+    }
   }
   return F;
 }
@@ -966,7 +940,7 @@ TRichCharFormat TRtfParser::EffectiveFormat() {
 // The \deff font's face when it draws text; else empty, the control's own.
 WideString TRtfParser::DefaultFontFace() const {
   const TFontRef Ref = Font(FDeff);
-  if (!Ref || Ref.Info.Charset == SYMBOL_CHARSET || IsSymbolFace(Ref.Name)) return {};
+  if (!Ref || Ref.Info.Charset == SYMBOL_CHARSET || IsSymbolFace(Ref.Name) || RtfIsBulletFace(Ref.Name)) return {};
   return WideString(Ref.Name);
 }
 
@@ -1275,17 +1249,11 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
       FAnsiCp = 1252;
       break;
     case TRtfWord::mac:
-      FAnsiCp = IsValidCodePage(10000) ? 10000 : 1252;
-      break;
     case TRtfWord::pc:
-      FAnsiCp = 437;
-      break;
     case TRtfWord::pca:
-      FAnsiCp = 850;
-      break;
     case TRtfWord::ansicpg:
-      if (HasParam && Param > 0 && UsableCodePage(UINT(Param)) != 0)
-        FAnsiCp = UsableCodePage(UINT(Param));
+      if (const UINT Cp = RtfDocumentCodePage(Name, HasParam ? Param : 0)) FAnsiCp = Cp;
+      else if (W == TRtfWord::mac) FAnsiCp = 1252;
       break;
     case TRtfWord::deff:
       FDeff = int(Param);
@@ -1509,10 +1477,24 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
       // What readers that do not read shapes get: never read (see TTextBox),
       // in a shape or outside one.
       return false;
+    case TRtfWord::listtext:
+      if (Parent != TDest::Normal) return false;
+      if (const int Face = FListFaces.ListTextFont(FIn, FPos); Face >= 0) {
+        S.Font = S.ListFace = Face;
+        FLastFontLookup = -3;
+      }
+      return true;
+    case TRtfWord::listtable:
+    case TRtfWord::listoverridetable:
+      if (Parent == TDest::Normal) {
+        const std::string_view Group = FIn.substr(FPos, RtfGroupEnd(FIn, FPos) - FPos);
+        if (W == TRtfWord::listtable) FListFaces.ReadListTable(Group);
+        else FListFaces.ReadOverrideTable(Group);
+      }
+      return false;
     case TRtfWord::result:
     case TRtfWord::shppict:
     case TRtfWord::object:
-    case TRtfWord::listtext:
       return Parent == TDest::Normal;
     default:
       return false;  // skipped destinations, and any unknown \* one
@@ -1568,7 +1550,7 @@ void TRtfParser::CharWord(TRtfWord W, bool HasParam, Int64 Param) {
   switch (W) {
     case TRtfWord::plain:
       F = TRichCharFormat();
-      S.Font = FollowDefaultFont;
+      S.Font = S.ListFace >= 0 ? S.ListFace : FollowDefaultFont;
       break;
     case TRtfWord::rtlch: F.RightToLeft = true; break;
     case TRtfWord::ltrch: F.RightToLeft = false; break;

@@ -6,11 +6,14 @@
 // left out). Memory is bounded by the input: nothing is allocated for a
 // number read from the file (\binN, \picw …) beyond the bytes that follow.
 //
-// Text decoding: \'xx and raw bytes go through the code page of the current
-// font's \fcharset (\cpg when given); a font without a charset, or with
+// Text decoding follows the rules both RTF readers share (RtfCharacters.h):
+// \'xx and raw bytes go through the code page of the current font's \cpg
+// when given, else its \fcharset's; a font without either, or with
 // DEFAULT_CHARSET, uses the document's \ansicpg (1252 when absent). A font of
 // SYMBOL_CHARSET keeps its bytes as U+F020..U+F0FF, the symbol-font area
-// that fonts with a symbol cmap map. \uN gives UTF-16 units directly
+// that fonts with a symbol cmap map (a DEL there is no character). A list
+// paragraph's \listtext that names no face is in its list level's; text in
+// LibreOffice's bullet face is in the document's. \uN gives UTF-16 units directly
 // (negative N counts from 65536; N above U+FFFF is one code point) and skips
 // the \ucN fallback characters that follow.
 #pragma once

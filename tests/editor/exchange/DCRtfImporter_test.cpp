@@ -322,7 +322,7 @@ TEST(TDCRtfImporter, TextInAnotherCodePageKeepsItsCharset) {
   }
 }
 
-// A font's code page where it gives no charset, and the Mac and PC
+// A font's code page, whatever charset it gives, and the Mac and PC
 // documents' code pages, read their bytes as those pages' characters.
 TEST(TDCRtfImporter, CodePagesOfFontsAndDocumentsReadTheirCharacters) {
   struct TCase {
@@ -332,7 +332,8 @@ TEST(TDCRtfImporter, CodePagesOfFontsAndDocumentsReadTheirCharacters) {
   };
   const TCase Cases[] = {
       {"{\\rtf1{\\fonttbl{\\f1\\cpg1251 Arial;}}\\f1 \\'c8\\'ec\\'ff}", u"\u0418\u043C\u044F", "a font's \\cpg"},
-      {"{\\rtf1{\\fonttbl{\\f1\\fcharset0\\cpg1251 Arial;}}\\f1 \\'c8}", u"\u00C8", "\\fcharset comes first"},
+      {"{\\rtf1{\\fonttbl{\\f1\\fcharset0\\cpg1251 Arial;}}\\f1 \\'c8}", u"\u0418",
+       "\\cpg comes before \\fcharset, as LibreOffice writes a Cyrillic font"},
       {"{\\rtf1{\\fonttbl{\\f0\\cpg850 Courier;}}\\f0 \\'82t\\'82}", u"\u00E9t\u00E9", "a page no charset stands for"},
       {"{\\rtf1\\mac{\\fonttbl{\\f0 Times;}}\\f0 \\'8e\\'9a\\'a5}", u"\u00E9\u00F6\u2022", "\\mac"},
       {"{\\rtf1\\mac\\ansicpg10000 \\'8e a}", u"\u00E9 a", "\\mac text in no font"},
@@ -448,6 +449,40 @@ TEST(TDCRtfImporter, SymbolCharsetBulletsKeepTheBullet) {
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
     EXPECT_EQ(RunsOf(Head + C.Body), C.Want);
+  }
+}
+
+// What a run holds, by its face and code page, as the rich edit reads it
+// too: a font's own code page, a list text in its list level's face,
+// LibreOffice's bullet face and a DEL byte among symbol codes.
+TEST(TDCRtfImporter, ARunsCharactersFollowItsFaceAndCodePage) {
+  const std::string Fonts =
+      "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}{\\f2\\fcharset2 Symbol;}"
+      "{\\f3\\fnil\\fcharset0 OpenSymbol;}{\\f4\\fcharset0\\cpg1251 Cyr;}{\\f5\\fcharset0\\cpg850 Dos;}}"
+      "{\\*\\listtable{\\list{\\listlevel{\\leveltext \\'01\\u61607 ?;}{\\levelnumbers;}\\f1}"
+      "{\\listlevel{\\leveltext \\'01\\u61692 ?;}\\f1}\\listid7}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls3}}";
+  const struct {
+    const char* Why;
+    std::string Body;
+    TRuns Want;
+  } Cases[] = {
+      {"a list text without a face is in its list level's", "{\\listtext\\pard\\plain \\u61607\\'3f\\tab}\\ls3\\f0 x}",
+       {"\xa7|Wingdings|2|12||0|-1", "<TAB>|Wingdings|2|12||0|-1", "x|Arial|1|12||0|-1"}},
+      {"the level its paragraph names", "{\\listtext\\pard\\plain \\u61692\\'3f}\\pard\\ls3\\ilvl1\\f0 x}",
+       {"\xfc|Wingdings|2|12||0|-1", "x|Arial|1|12||0|-1"}},
+      {"a list text naming its face keeps it", "{\\listtext\\pard\\plain\\f2 \\'b7}\\ls3\\f0 x}",
+       {"\xb7|Symbol|2|12||0|-1", "x|Arial|1|12||0|-1"}},
+      {"LibreOffice's bullet face holds text, shown in the document's face", "\\f3 \\'96 x\\f0  first}",
+       {"\x96|Arial|0|12||0|-1", " x|Arial|0|12||0|-1", " first|Arial|1|12||0|-1"}},
+      {"a font's \\cpg over its charset", "\\f4 \\'c8\\'ec\\'ff}", {"\xc8\xec\xff|Cyr|204|12||0|-1"}},
+      {"a \\cpg no charset stands for", "\\f5 \\'82}", {"\xe9|Dos|0|12||0|-1"}},
+      {"a DEL among symbol codes is no character", "\\f0 C{\\f2 \\'61\\'7f\\'62\\u61567?}D}",
+       {"C|Arial|1|12||0|-1", "ab|Symbol|2|12||0|-1", "D|Arial|1|12||0|-1"}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(RunsOf(Fonts + C.Body), C.Want);
   }
 }
 

@@ -320,6 +320,41 @@ TEST(RtfReader, BytesDecodeThroughTheFontCharsetOrTheDocumentCodePage) {
   CheckRuns(Cases, std::size(Cases));
 }
 
+// What a run holds, by its face and code page, as the editor's importer
+// reads it too: a font's own code page, a list text in its list level's
+// face, LibreOffice's bullet face and a DEL byte among symbol codes.
+TEST(RtfReader, ARunsCharactersFollowItsFaceAndCodePage) {
+  const std::string Lists =
+      "{\\*\\listtable{\\list{\\listlevel{\\leveltext \\'01\\u61607 ?;}{\\levelnumbers;}\\f1}"
+      "{\\listlevel{\\leveltext \\'01\\u61692 ?;}\\f1}\\listid7}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid7\\listoverridecount0\\ls3}}";
+  const std::string Fonts = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}{\\f2\\fcharset2 Symbol;}"
+                            "{\\f3\\fnil\\fcharset0 OpenSymbol;}{\\f4\\fcharset0\\cpg1251 Cyr;}}" + Lists;
+  const struct {
+    std::string Rtf;
+    const char* Want;
+    const char* Why;
+  } Cases[] = {
+      {Fonts + "{\\listtext\\pard\\plain \\u61607\\'3f\\tab}\\ls3\\f0 x\\par}",
+       "<f=Wingdings,cs=2>\uF0A7→|<f=Arial>x¶", "a list text without a face is in its list level's"},
+      {Fonts + "{\\listtext\\pard\\plain \\u61692\\'3f\\tab}\\pard\\ls3\\ilvl1\\f0 x\\par}",
+       "<f=Wingdings,cs=2>\uF0FC→|<f=Arial>x¶", "the level its paragraph names"},
+      {Fonts + "{\\listtext\\pard\\plain\\f2 \\'b7\\tab}\\ls3\\f0 x\\par}",
+       "<f=Symbol,cs=2>\uF0B7→|<f=Arial>x¶", "a list text naming its face keeps it"},
+      {Fonts + "{\\listtext\\pard\\plain \\u61607\\'3f\\tab}\\f0 x\\par}",
+       "<f=Symbol,cs=2>\uF0A7|<f=Arial>→x¶", "outside a list a symbol code is Symbol's"},
+      {Fonts + "\\f3 \\'96 x\\f0  first}", "<f=Arial,cs=0>– x|<f=Arial> first¶",
+       "LibreOffice's bullet face holds text, shown in the document's face"},
+      {Fonts + "\\f4 \\'c8\\'ec\\'ff}", "<f=Cyr,cs=0>Имя¶", "a font's \\cpg over its charset"},
+      {Fonts + "\\f0 C {\\f2 \\'61\\'7f\\'62\\u61567?} D}",
+       "<f=Arial>C |<f=Symbol,cs=2>\uF061\uF062|<f=Arial> D¶", "a DEL among symbol codes is no character"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(Describe(RtfRead(C.Rtf)), C.Want) << C.Rtf;
+  }
+}
+
 TEST(RtfReader, UnicodeEscapesSkipTheirFallback) {
   const TRunCase Cases[] = {
       {R"({\rtf1 \u1055?\u1088?})", "Пр¶", "one fallback byte by default"},

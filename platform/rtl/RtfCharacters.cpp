@@ -1,0 +1,228 @@
+#include "platform/rtl/RtfCharacters.h"
+
+#include <algorithm>
+
+#include "platform/rtl/CodePages.h"
+
+namespace {
+
+bool IsLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
+bool IsDigit(char C) { return C >= '0' && C <= '9'; }
+
+// One piece of RTF at a time: a brace, a control word with its parameter,
+// a control symbol or a byte of text.
+struct TToken {
+  enum TKind : Byte { End, Open, Close, Word, Symbol, Text } Kind = End;
+  std::string_view Name;  // a word's, without its backslash
+  bool HasParam = false;
+  Int64 Param = 0;
+};
+
+class TScanner {
+public:
+  TScanner(std::string_view Text, std::size_t Pos) : FText(Text), FPos(std::min(Pos, Text.size())) {}
+  std::size_t Pos() const { return FPos; }
+
+  TToken Next() {
+    TToken T;
+    const std::size_t N = FText.size();
+    if (FPos >= N) return T;
+    const char C = FText[FPos++];
+    if (C == '{') T.Kind = TToken::Open;
+    else if (C == '}') T.Kind = TToken::Close;
+    else if (C != '\\') T.Kind = TToken::Text;
+    else if (FPos < N && IsLetter(FText[FPos])) ReadWord(T);
+    else {
+      T.Kind = TToken::Symbol;
+      if (FPos < N && FText[FPos] == '\'') FPos = std::min(N, FPos + 3);
+      else if (FPos < N) ++FPos;
+    }
+    return T;
+  }
+
+private:
+  void ReadWord(TToken& T) {
+    const std::size_t N = FText.size(), Start = FPos;
+    while (FPos < N && IsLetter(FText[FPos]) && FPos - Start < 32) ++FPos;
+    T.Kind = TToken::Word;
+    T.Name = FText.substr(Start, FPos - Start);
+    const bool Negative = FPos < N && FText[FPos] == '-';
+    if (Negative) ++FPos;
+    std::size_t Digits = 0;
+    while (FPos < N && IsDigit(FText[FPos])) {
+      if (Digits++ < 10) T.Param = T.Param * 10 + (FText[FPos] - '0');
+      ++FPos;
+    }
+    T.HasParam = Digits > 0;
+    if (Negative) T.Param = -T.Param;
+    if (FPos < N && FText[FPos] == ' ') ++FPos;
+    // Binary data holds any byte, braces too.
+    if (T.Name == "bin" && T.Param > 0) FPos += std::size_t(std::min<Int64>(T.Param, Int64(N - FPos)));
+  }
+
+  std::string_view FText;
+  std::size_t FPos;
+};
+
+// How far a paragraph's words are looked through for its list: far beyond
+// what any writer puts between a "\listtext" group and its "\ls".
+constexpr std::size_t ListLookAhead = 4096;
+
+int ClampedNumber(Int64 V) { return int(std::clamp<Int64>(V, -1, 0x7FFFFFFF)); }
+
+}  // namespace
+
+UINT RtfUsableCodePage(UINT CodePage) {
+  if (IsValidCodePage(CodePage)) return CodePage;
+  switch (CodePage) {
+    case 10001: return 932;
+    case 10002: return 950;
+    case 10003: return 949;
+    case 10008: return 936;
+    default: return 0;
+  }
+}
+
+UINT RtfDocumentCodePage(std::string_view Word, Int64 Param) {
+  if (Word == "ansicpg") return Param > 0 && Param <= 0xFFFF ? RtfUsableCodePage(UINT(Param)) : 0;
+  if (Word == "mac") return RtfUsableCodePage(10000);
+  if (Word == "pc") return 437;
+  if (Word == "pca") return 850;
+  return 0;
+}
+
+UINT RtfFontCodePage(int Charset, UINT Cpg, UINT DocumentCodePage) {
+  if (const UINT Page = Cpg ? RtfUsableCodePage(Cpg) : 0) return Page;
+  switch (Charset) {
+    // The Mac writers' charsets, which TranslateCharsetInfo does not know.
+    case 77: return RtfUsableCodePage(10000) ? 10000 : DocumentCodePage;
+    case 78: return 932;
+    case 79: return 949;
+    case 80: return 936;
+    case 81: return 950;
+    case SYMBOL_CHARSET: return CP_SYMBOL;
+    default: break;
+  }
+  UINT FromCharset = 0;
+  if (Charset >= 0 && Charset != DEFAULT_CHARSET && CharsetToCodePage(BYTE(Charset), FromCharset) &&
+      IsValidCodePage(FromCharset))
+    return FromCharset;
+  return DocumentCodePage;
+}
+
+namespace {
+template <class TChar>
+bool IsBulletFace(std::basic_string_view<TChar> Name) {
+  const auto Same = [](std::string_view Want, std::basic_string_view<TChar> Got) {
+    if (Want.size() != Got.size()) return false;
+    for (std::size_t I = 0; I < Want.size(); ++I) {
+      const char32_t C = char32_t(Got[I]) >= 'A' && char32_t(Got[I]) <= 'Z' ? char32_t(Got[I]) + 32 : char32_t(Got[I]);
+      if (C != char32_t(Want[I])) return false;
+    }
+    return true;
+  };
+  return Same("opensymbol", Name) || Same("starsymbol", Name);
+}
+}  // namespace
+
+bool RtfIsBulletFace(std::u16string_view Name) { return IsBulletFace(Name); }
+bool RtfIsBulletFace(std::string_view Name) { return IsBulletFace(Name); }
+
+std::size_t RtfGroupEnd(std::string_view Text, std::size_t Pos) {
+  TScanner S(Text, Pos);
+  std::size_t Depth = 1;
+  for (;;) {
+    const TToken T = S.Next();
+    if (T.Kind == TToken::End) return Text.size();
+    if (T.Kind == TToken::Open) ++Depth;
+    else if (T.Kind == TToken::Close && --Depth == 0) return S.Pos();
+  }
+}
+
+void TRtfListFaces::ReadListTable(std::string_view Group) {
+  // Depth 1 is the table's own group, 2 a list's, 3 a level's; deeper
+  // groups (the level's text and numbers) say nothing of its face.
+  TScanner S(Group, 0);
+  int Depth = 1, ListId = 0;
+  std::vector<int> Levels;
+  bool InList = false;
+  for (TToken T = S.Next(); T.Kind != TToken::End; T = S.Next()) {
+    if (T.Kind == TToken::Open) {
+      ++Depth;
+    } else if (T.Kind == TToken::Close) {
+      if (Depth == 2 && InList) {
+        if (ListId != 0) FListLevels[ListId] = std::move(Levels);
+        Levels.clear();
+        InList = false;
+        ListId = 0;
+      }
+      if (--Depth == 0) return;
+    } else if (T.Kind == TToken::Word) {
+      if (Depth == 2 && T.Name == "list") InList = true;
+      else if (Depth == 2 && InList && T.Name == "listid" && T.HasParam) ListId = ClampedNumber(T.Param);
+      else if (Depth == 3 && InList && T.Name == "listlevel" && Levels.size() < 9) Levels.push_back(-1);
+      else if (Depth == 3 && InList && T.Name == "f" && T.HasParam && !Levels.empty()) Levels.back() = ClampedNumber(T.Param);
+    }
+  }
+}
+
+void TRtfListFaces::ReadOverrideTable(std::string_view Group) {
+  TScanner S(Group, 0);
+  int Depth = 1, ListId = 0, Ls = -1;
+  for (TToken T = S.Next(); T.Kind != TToken::End; T = S.Next()) {
+    if (T.Kind == TToken::Open) {
+      if (++Depth == 2) ListId = 0, Ls = -1;
+    } else if (T.Kind == TToken::Close) {
+      if (Depth == 2 && Ls >= 0 && ListId != 0) FOverrides[Ls] = ListId;
+      if (--Depth == 0) return;
+    } else if (T.Kind == TToken::Word && Depth == 2 && T.HasParam) {
+      if (T.Name == "listid") ListId = ClampedNumber(T.Param);
+      else if (T.Name == "ls") Ls = ClampedNumber(T.Param);
+    }
+  }
+}
+
+int TRtfListFaces::LevelFont(int Ls, int Level) const {
+  const auto O = FOverrides.find(Ls);
+  if (O == FOverrides.end()) return -1;
+  const auto L = FListLevels.find(O->second);
+  if (L == FListLevels.end() || Level < 0 || std::size_t(Level) >= L->second.size()) return -1;
+  return L->second[std::size_t(Level)];
+}
+
+int TRtfListFaces::ListTextFont(std::string_view Text, std::size_t Pos) const {
+  if (Empty()) return -1;
+  // The group's own words: a face it names is its face. Both looks stop
+  // well short of the rest of a long document.
+  Text = Text.substr(0, std::min(Text.size(), Pos + 2 * ListLookAhead));
+  TScanner S(Text, Pos);
+  int Depth = 1;
+  while (Depth > 0) {
+    const TToken T = S.Next();
+    if (T.Kind == TToken::End || S.Pos() - Pos > ListLookAhead) return -1;
+    if (T.Kind == TToken::Open) ++Depth;
+    else if (T.Kind == TToken::Close) --Depth;
+    else if (T.Kind == TToken::Word && T.Name == "f" && T.HasParam) return -1;
+  }
+  // The paragraph's words after it, up to its text or its end.
+  const std::size_t Limit = S.Pos() + ListLookAhead;
+  int Ls = -1, Level = 0;
+  while (S.Pos() < Limit) {
+    const std::size_t At = S.Pos();
+    const TToken T = S.Next();
+    if (T.Kind == TToken::Word) {
+      if (T.Name == "ls" && T.HasParam) Ls = ClampedNumber(T.Param);
+      else if (T.Name == "ilvl" && T.HasParam) Level = ClampedNumber(T.Param);
+      else if (T.Name == "par" || T.Name == "sect" || T.Name == "cell" || T.Name == "row") break;
+    } else if (T.Kind == TToken::Open) {
+      // A group among the paragraph's words (a "\*" one of numbering or
+      // revisions) is passed over whole.
+      S = TScanner(Text, RtfGroupEnd(Text, S.Pos()));
+    } else if (T.Kind == TToken::Text && (Text[At] == '\r' || Text[At] == '\n')) {
+      continue;
+    } else {
+      break;
+    }
+  }
+  return Ls >= 0 ? LevelFont(Ls, Level) : -1;
+}

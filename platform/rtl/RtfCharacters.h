@@ -1,0 +1,78 @@
+// RtfCharacters.h — what characters a run of RTF holds, decided by its face
+// and code page: the rules both RTF readers (the editor's importer and the
+// rich edit) take their characters from, so that a document reads the same
+// on every road.
+//
+// - A font's bytes read through its \cpg when that names a usable code page
+//   (a LibreOffice font "\fcharset0\cpg1251" holds Cyrillic), else through
+//   its \fcharset's, else through the document's (\ansicpg, \mac, \pc,
+//   \pca). A symbol charset keeps its bytes as symbol codes (CP_SYMBOL).
+// - Text in LibreOffice's bullet face, OpenSymbol, is in the document's face.
+// - A symbol code (a byte of a symbol run, or U+F020-U+F0FF) that is no
+//   character of any face, the DEL byte, is not text.
+// - A list paragraph's "\listtext" that names no face of its own is in its
+//   list level's face: "\lsN" -> "\listoverridetable" -> "\listtable"'s
+//   "\listlevel … \fN". The readers learn the tables through TRtfListFaces
+//   and ask it, as a "\listtext" group opens, which face that is.
+#pragma once
+#include <cstddef>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/rtl/Types.h"
+
+// A code page the conversions can read: Mac East Asian pages read as the
+// Windows pages they extend; 0 for anything else.
+UINT RtfUsableCodePage(UINT CodePage);
+
+// The code page of a document's \ansicpgN (Param), \mac, \pc or \pca
+// (Param ignored), named without its backslash; 0 for other words and for
+// a page that cannot be read.
+UINT RtfDocumentCodePage(std::string_view Word, Int64 Param);
+
+// The code page a font's bytes read through: Cpg (its \cpg, 0 when not
+// given) when usable; else its charset's (Charset -1 when not given; the
+// Mac writers' charsets 77-81 included; CP_SYMBOL for SYMBOL_CHARSET); else
+// DocumentCodePage.
+UINT RtfFontCodePage(int Charset, UINT Cpg, UINT DocumentCodePage);
+
+// Whether a symbol code (0x00-0xFF, or U+F000-U+F0FF) stands for
+// something a reader shows: the DEL code does not.
+constexpr bool RtfSymbolCodeShows(char32_t Code) { return (Code & 0xFF) != 0x7F; }
+
+// LibreOffice's bullet face (OpenSymbol): its characters are Unicode text
+// (bytes of its charset's code page), but it lacks the letters a document
+// puts beside them ("\'96 x"): text it holds in a charset of text is
+// shown in the document's face.
+bool RtfIsBulletFace(std::u16string_view Name);
+bool RtfIsBulletFace(std::string_view Name);
+
+// A group's end: the position just past the brace that closes the group
+// that Pos lies inside (its opening brace already passed); Text's size
+// when it never closes. Escaped braces and "\binN" data are no braces.
+std::size_t RtfGroupEnd(std::string_view Text, std::size_t Pos);
+
+// The faces of the document's list levels.
+class TRtfListFaces {
+public:
+  // The inside of a "\listtable" group (what follows its word up to its
+  // closing brace) and of a "\listoverridetable" one.
+  void ReadListTable(std::string_view Group);
+  void ReadOverrideTable(std::string_view Group);
+  bool Empty() const { return FOverrides.empty(); }
+
+  // The font number of level Level of the list that "\lsN" names; -1 when
+  // the level names none, or there is no such list.
+  int LevelFont(int Ls, int Level) const;
+
+  // The face the "\listtext" group that Pos lies inside is in when it
+  // names none: its paragraph's list level's, whose "\lsN" and "\ilvlN"
+  // follow the group among the paragraph's words. -1 when the group names
+  // a face itself ("\fN"), or its paragraph names no list with a face.
+  int ListTextFont(std::string_view Text, std::size_t Pos) const;
+
+private:
+  std::unordered_map<int, std::vector<int>> FListLevels;  // by \listid: each level's \f, -1 none
+  std::unordered_map<int, int> FOverrides;                // \ls -> \listid
+};

@@ -1,0 +1,126 @@
+// What characters a run holds, decided by its face and code page, on the
+// three roads to a page: the batch's (the input editor's import and
+// export), the main window's (its plain lines) and the rich edit's own
+// reading (--input-rtf). Each PDF is read back by pdftotext and compared
+// with LibreOffice's text of the same file (soffice --cat), a symbol face's
+// codes taken as the characters they stand for, as Word draws them.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "editor/base/EdLibrary.h"
+#include "platform/forms/Forms.h"
+#include "platform/rtl/CodePages.h"
+#include "support/ScratchDir.h"
+#include "support/TestFiles.h"
+#include "tools/HarnessFormats.h"
+#include "tools/HarnessRoads.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using sxtest::RunCommand;
+using sxtest::ShellQuote;
+
+// A page's text as laid out, without its blanks and line ends: a bullet
+// and its text are apart by a tab's width.
+std::string Squeezed(const std::string& Utf8) {
+  const WideString W = UTF8Decode(Utf8);
+  WideString Out;
+  for (char16_t C : W)
+    if (C > 0x20 && C != 0xA0 && !(C >= 0x2000 && C <= 0x200B) && C != 0xFEFF) Out += C;
+  return UTF8Encode(Out);
+}
+
+const THarnessFormat* PdfFormat() {
+  for (const auto& F : HarnessEngineFormats())
+    if (F.Name == "pdf") return &F;
+  return nullptr;
+}
+
+const std::string Fonts =
+    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Wingdings;}"
+    "{\\f2\\froman\\fcharset2 Symbol;}{\\f3\\fnil\\fcharset0 OpenSymbol;}{\\f4\\fnil\\fcharset2 Wingdings 2;}"
+    "{\\f5\\fnil\\fcharset2 Wingdings 3;}{\\f6\\fnil\\fcharset2 Webdings;}{\\f7\\fcharset0\\cpg1251 Cyr;}"
+    "{\\f8\\fcharset204 Cyr2;}{\\f9\\fcharset0 Latin;}}";
+
+// Two lists in Wingdings, as LibreOffice writes a Word document's bullets:
+// the face is the list level's, not the "\listtext"'s.
+const std::string Lists =
+    "{\\*\\listtable{\\list\\listtemplateid1{\\listlevel\\levelnfc23\\leveljc0\\levelstartat1\\levelfollow0"
+    "{\\leveltext \\'01\\u61607 ?;}{\\levelnumbers;}\\f1\\fi-360\\li720}\\listid1}"
+    "{\\list\\listtemplateid2{\\listlevel\\levelnfc23\\leveljc0\\levelstartat1\\levelfollow0"
+    "{\\leveltext \\'01\\u61692 ?;}{\\levelnumbers;}\\f1\\fi-360\\li720}\\listid2}"
+    "{\\list\\listtemplateid3{\\listlevel\\levelnfc23{\\leveltext \\'01\\u61656 ?;}{\\levelnumbers;}\\f1}\\listid3}}"
+    "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+    "{\\listoverride\\listid2\\listoverridecount0\\ls2}{\\listoverride\\listid3\\ls3}}";
+
+struct TCase {
+  const char* Why;
+  std::string Body;  // after the font table
+  const char* Want;  // LibreOffice's text, blanks and line ends left out
+};
+
+const TCase Cases[] = {
+    // A list level's face.
+    {"Wingdings list bullets in the level's face",
+     Lists + "\\pard\\plain{\\listtext\\pard\\plain \\u61607\\'3f\\tab}\\ls1\\li720\\fi-360 Square bullet\\par"
+             "\\pard\\plain{\\listtext\\pard\\plain \\u61692\\'3f\\tab}\\ls2\\li720\\fi-360 Check bullet\\par"
+             "\\pard\\plain{\\listtext\\pard\\plain \\u61656\\'3f\\tab}\\ls3\\li720\\fi-360 Arrow bullet\\par}",
+     "\u25AASquarebullet\u2713Checkbullet\u27A2Arrowbullet"},
+    {"a list text naming its face keeps it",
+     Lists + "\\pard\\plain{\\listtext\\pard\\plain\\f2 \\'b7\\tab}\\ls1\\li720 Named\\par}", "\u2022Named"},
+    {"a list's code outside any list is Symbol's", "{\\listtext\\pard\\plain \\u61623\\'3f\\tab}Loose\\par}",
+     "\u2022Loose"},
+    // LibreOffice's own bullet face holds text of its code page.
+    {"OpenSymbol's dash", "\\f3 \\'96 x\\f0  first\\par}", "\u2013xfirst"},
+    // A font's code page.
+    {"\\cpg over \\fcharset0", "\\f7 \\'c8\\'ec\\'ff\\par}", "\u0418\u043C\u044F"},
+    {"\\fcharset204", "\\f8 \\'c8\\'ec\\'ff\\par}", "\u0418\u043C\u044F"},
+    {"\\fcharset0", "\\f9 \\'c8\\'ec\\'ff\\par}", "\u00C8\u00EC\u00FF"},
+    // Symbol faces: a code as a byte, as \u and in the symbol area.
+    {"Symbol's codes", "A {\\f2 \\'61\\'62} {\\f2 \\u61537\\'3f} {\\u61538\\'3f} B\\par}", "A\u03B1\u03B2\u03B1\u03B2B"},
+    {"Wingdings' codes", "A {\\f1 \\'fc} {\\f1 \\u-3844\\'3f} {\\f1 \\'a7} B\\par}", "A\u2713\u2713\u25AAB"},
+    {"Wingdings 2, 3 and Webdings", "A {\\f4 \\'50} {\\f5 \\'21} {\\f6 \\'61} B\\par}", "A\u2713\u2B60\u2714B"},
+    {"a DEL byte in symbol runs", "C {\\f2 \\'61\\'7f\\'62} D {\\f1 \\'61\\'7f\\'62} E\\par}",
+     "C\u03B1\u03B2D\u264B\u264CE"},
+};
+
+class RtfCharacterRoads : public ::testing::Test {
+protected:
+  sxtest::TScratchDir Work{"rtf-character-roads"};
+};
+
+}  // namespace
+
+TEST_F(RtfCharacterRoads, EveryRoadShowsWhatLibreOfficeReads) {
+  if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  const THarnessFormat* Pdf = PdfFormat();
+  ASSERT_TRUE(Pdf);
+  const fs::path Data = Work.Path() / "data";
+  fs::create_directories(Data);
+  TEditorLibrary EditorLibrary;
+  TForm Form(nullptr);
+  const struct {
+    const char* Name;
+    THarnessInput Input;
+  } Roads[] = {{"the editor's", hiEditor}, {"the main window's", hiMainWindow}, {"the rich edit's own", hiInputRtf}};
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const fs::path In = Work.Path() / "in.rtf";
+    std::ofstream(In, std::ios::binary) << Fonts << C.Body;
+    for (const auto& R : Roads) {
+      SCOPED_TRACE(R.Name);
+      const fs::path Out = Work.Path() / "out.pdf";
+      const std::vector<std::string> Files =
+          ConvertDocument(&Form, Data.string() + "/", In.string(), R.Input, "pdf", Pdf, Out.string());
+      ASSERT_FALSE(Files.empty());
+      std::string Text;
+      for (const std::string& F : Files) Text += RunCommand("pdftotext -layout -enc UTF-8 " + ShellQuote(F) + " - 2>/dev/null");
+      EXPECT_EQ(Squeezed(Text), C.Want) << Text;
+      for (const std::string& F : Files) fs::remove(F);
+    }
+  }
+}

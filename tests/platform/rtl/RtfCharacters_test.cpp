@@ -1,0 +1,130 @@
+#include "platform/rtl/RtfCharacters.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/rtl/CodePages.h"
+
+namespace {
+
+TEST(RtfFontCodePage, TheFontsOwnPageThenItsCharsetThenTheDocuments) {
+  struct {
+    const char* Why;
+    int Charset;
+    UINT Cpg;
+    UINT Want;
+  } const Cases[] = {
+      {"\\cpg over \\fcharset0 (LibreOffice's Cyrillic font)", 0, 1251, 1251},
+      {"\\cpg alone", -1, 1253, 1253},
+      {"an unreadable \\cpg leaves the charset to decide", 204, 99999, 1251},
+      {"the charset", 238, 0, 1250},
+      {"the symbol charset keeps its codes", 2, 0, CP_SYMBOL},
+      {"a Mac charset", 80, 0, 936},
+      {"DEFAULT_CHARSET is the document's", 1, 0, 1257},
+      {"no charset is the document's", -1, 0, 1257},
+      {"an unknown charset is the document's", 99, 0, 1257},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(RtfFontCodePage(C.Charset, C.Cpg, 1257), C.Want);
+  }
+}
+
+TEST(RtfDocumentCodePage, ReadsTheDocumentsCodePageWords) {
+  EXPECT_EQ(RtfDocumentCodePage("ansicpg", 1251), 1251u);
+  EXPECT_EQ(RtfDocumentCodePage("ansicpg", 99999), 0u);
+  EXPECT_EQ(RtfDocumentCodePage("ansicpg", -5), 0u);
+  EXPECT_EQ(RtfDocumentCodePage("pc", 0), 437u);
+  EXPECT_EQ(RtfDocumentCodePage("pca", 0), 850u);
+  EXPECT_EQ(RtfDocumentCodePage("b", 1), 0u);
+}
+
+TEST(RtfGroupEnd, FindsTheClosingBracePastEscapesAndBinaryData) {
+  struct {
+    std::string Text;
+    std::size_t Want;
+  } const Cases[] = {
+      {"a{b}c}d", 6},
+      {"\\{\\}}x", 5},
+      {"\\bin2 }}}x", 9},
+      {"\\'7d}x", 5},
+      {"never closes {", 14},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Text);
+    EXPECT_EQ(RtfGroupEnd(C.Text, 0), C.Want);
+  }
+}
+
+// The tables as LibreOffice writes them: two lists, one level each, in
+// Wingdings (f1), and a third whose second level is in f2.
+const char ListTable[] =
+    "\\*\\listtable"
+    "{\\list\\listtemplateid1{\\listlevel\\levelnfc23{\\leveltext \\'01\\u61607 ?;}{\\levelnumbers;}\\f1\\fi-360}"
+    "\\listid10}"
+    "{\\list\\listtemplateid2{\\listlevel\\levelnfc23{\\leveltext \\'01\\u61692 ?;}{\\levelnumbers;}\\f1}"
+    "\\listid20}"
+    "{\\list{\\listlevel\\levelnfc0{\\leveltext\\f5 \\'02\\'00.;}}{\\listlevel\\levelnfc23\\f2}\\listid30}}";
+const char Overrides[] =
+    "\\*\\listoverridetable{\\listoverride\\listid10\\listoverridecount0\\ls1}"
+    "{\\listoverride\\listid20\\ls2}{\\listoverride\\listid30\\ls3}{\\listoverride\\listid99\\ls4}}";
+
+TRtfListFaces Faces() {
+  TRtfListFaces F;
+  F.ReadListTable(ListTable);
+  F.ReadOverrideTable(Overrides);
+  return F;
+}
+
+TEST(TRtfListFaces, ReadsEachLevelsFaceThroughTheOverrides) {
+  const TRtfListFaces F = Faces();
+  EXPECT_EQ(F.LevelFont(1, 0), 1);
+  EXPECT_EQ(F.LevelFont(2, 0), 1);
+  // A face in the level's text group is the number's, not the level's.
+  EXPECT_EQ(F.LevelFont(3, 0), -1);
+  EXPECT_EQ(F.LevelFont(3, 1), 2);
+  EXPECT_EQ(F.LevelFont(3, 2), -1);
+  EXPECT_EQ(F.LevelFont(4, 0), -1);  // no such list
+  EXPECT_EQ(F.LevelFont(7, 0), -1);  // no such override
+}
+
+TEST(TRtfListFaces, AListTextWithoutAFaceTakesItsParagraphsListLevels) {
+  const TRtfListFaces F = Faces();
+  struct {
+    const char* Why;
+    std::string After;  // what follows "{\listtext"
+    int Want;
+  } const Cases[] = {
+      {"LibreOffice's", "\\pard\\plain \\u61607\\'3f\\tab}\\ls1\\li720\\fi-360 Square", 1},
+      {"the level given", "\\u61607\\'3f\\tab}\\pard\\ls3\\ilvl1 Text", 2},
+      {"words and groups before the list", "x\\tab}\\ltrpar{\\*\\pn\\pnlvlblt{\\pntxtb x}}\r\n\\s1\\ls2 Text", 1},
+      {"the group names its face", "\\pard\\plain\\f3 \\'b7\\tab}\\ls1 Text", -1},
+      {"the face in a nested group", "{\\f3 \\'b7}\\tab}\\ls1 Text", -1},
+      {"the paragraph's text comes first", "x\\tab}Text\\ls1", -1},
+      {"the paragraph ends first", "x\\tab}\\par\\ls1 Text", -1},
+      {"no list", "x\\tab}\\li720 Text", -1},
+      {"a level without a face", "x\\tab}\\ls3 Text", -1},
+      {"the group never closes", "\\u61607 \\ls1", -1},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const std::string Text = "{\\listtext" + C.After;
+    EXPECT_EQ(F.ListTextFont(Text, 1), C.Want);
+  }
+  // Without tables there is no list face, whatever follows.
+  EXPECT_EQ(TRtfListFaces().ListTextFont("{\\listtext x}\\ls1 y", 1), -1);
+}
+
+TEST(TRtfListFaces, MalformedTablesGiveNoFaces) {
+  for (const char* Bad : {"", "}", "{\\list{\\listlevel\\f-3}\\listid-1}}", "{\\list{\\listlevel\\f1", "\\bin999999 {"}) {
+    SCOPED_TRACE(Bad);
+    TRtfListFaces F;
+    F.ReadListTable(Bad);
+    F.ReadOverrideTable(Bad);
+    EXPECT_EQ(F.LevelFont(0, 0), -1);
+    EXPECT_EQ(F.LevelFont(-1, 0), -1);
+  }
+}
+
+}  // namespace
