@@ -62,6 +62,10 @@ AnsiString SettingsFileToWrite(const AnsiString& Name) {
   if (Own != Default && !FileExists(Own) && FileExists(Default)) {
     std::error_code Ec;
     std::filesystem::copy_file(Default.c_str(), Own.c_str(), Ec);
+    // The copy is the user's to change: a read-only mode of the install's
+    // file does not come along, or no save could write it.
+    if (!Ec) std::filesystem::permissions(Own.c_str(), std::filesystem::perms::owner_write,
+                                          std::filesystem::perm_options::add, Ec);
     // Without the copy the user's file simply starts empty.
   }
   return Own;

@@ -23,6 +23,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/TextChecks.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileFailures.h"
 #include "platform/rtl/SaveTargets.h"
 
 // ---- names ------------------------------------------------------------------
@@ -334,6 +335,24 @@ int WriteInto(int In, const AnsiString& Target, TSaveMode Mode) {
   return ::close(Out) == 0 ? 0 : errno;
 }
 
+// The error that refuses writing the file Target, as opening it for writing
+// would refuse it: its mode, its owner, a read-only file system (root's
+// override counts, as it does for an open); 0 when the user may write it or
+// it does not exist. A rename over it needs only the folder's permission,
+// so this is asked before every rename.
+int WriteRefusal(const AnsiString& Target) {
+  if (::faccessat(AT_FDCWD, Target.c_str(), W_OK, AT_EACCESS) == 0) return 0;
+  const int Err = errno;
+  return Err == EACCES || Err == EPERM || Err == EROFS ? Err : 0;
+}
+
+// Gives S up for an old file the user may not write, in the words an open
+// of it would have.
+[[noreturn]] void Refuse(TAtomicFileStream& S, int Err) {
+  S.Discard();
+  throw EFOpenError("Cannot open file \"" + S.FileName() + "\". " + FileFailureReason(Err, S.FileName()));
+}
+
 }  // namespace
 
 AnsiString FollowFileLinks(const AnsiString& FileName) { return FollowLinks(FileName); }
@@ -363,6 +382,7 @@ TAtomicFileStream::TAtomicFileStream(const AnsiString& FileName) : THandleStream
   struct stat Old;
   const bool Exists = ::stat(Target.c_str(), &Old) == 0;
   if (Exists && S_ISDIR(Old.st_mode)) Fail(EISDIR);
+  if (const int Err = Exists ? WriteRefusal(Target) : 0) Refuse(*this, Err);
   const AnsiString Name = ExtractFileName(Target);
   bool InPlace = HasOtherNames(Target);
   if (!InPlace) {
@@ -425,6 +445,8 @@ void TAtomicFileStream::Commit(TSaveMode Mode) {
   if (FCommitted) return;
   const AnsiString Target = FollowLinks(FFileName);
   if (Target.empty()) Fail(ELOOP);
+  // The file may have been made read-only while the new text was written.
+  if (const int Err = WriteRefusal(Target)) Refuse(*this, Err);
   if (CommitsInPlace(*this)) {
     if (!FClosedForCommit && FHandle < 0) Fail(EBADF);
     if (FWriteErrno) Fail(FWriteErrno);

@@ -70,9 +70,11 @@ bool SetCurrentDir(const AnsiString& Dir);
 // Writes Bytes to FileName so that the file is at every moment either the
 // old one or the complete new one: a temporary file in the same folder is
 // written, flushed to disk and renamed over the name. The old file's
-// permissions carry over. On failure the temporary file is removed, the old
-// file is untouched, and EFCreateError "Cannot create file "<name>". <reason>"
-// is raised.
+// permissions carry over. An old file the user may not write (see
+// SaveTargets.h) is refused with EFOpenError "Cannot open file "<name>".
+// Access is denied", as opening it for writing would be. On other failures
+// the temporary file is removed, the old file is untouched, and
+// EFCreateError "Cannot create file "<name>". <reason>" is raised.
 //
 // Deferred skips the flushes: the name still passes from the old file to the
 // complete new one in one step, but after a power cut the file may be the old
@@ -94,9 +96,12 @@ bool TrySaveFileAtomically(const AnsiString& FileName, const void* Data, std::si
 // it the file in one step. Destroyed or discarded without Commit, the
 // temporary file is removed and the old file stays as it was. Temporary
 // files that a process which no longer runs left behind (ended by a signal)
-// are removed when the same name is written again. Raises EFCreateError
-// "Cannot create file "<name>". <reason>" when the temporary file cannot
-// be made, and from Commit when the file cannot be completed.
+// are removed when the same name is written again. Raises EFOpenError
+// "Cannot open file "<name>". Access is denied" for an old file the user
+// may not write, from the constructor and again from Commit (it may have
+// been made read-only meanwhile); EFCreateError "Cannot create file
+// "<name>". <reason>" when the temporary file cannot be made, and from
+// Commit when the file cannot be completed.
 class TAtomicFileStream : public THandleStream {
 public:
   explicit TAtomicFileStream(const AnsiString& FileName);

@@ -10,6 +10,12 @@
 // folder). The new text then waits in the temporary folder (GetTempPath)
 // until Commit, which takes the room it needs before it writes the text
 // into the old file; the old file stays whole until then.
+//
+// A rename needs only the folder's permission, so the file's own is
+// checked first: an old file the user may not write (a read-only one, or
+// another's in the user's folder) is refused, named as given (the link's
+// name when it is one), and stays as it was. Who may write it is decided
+// as opening it would: root may, as root may open it for writing.
 #pragma once
 #include "platform/rtl/FileUtils.h"
 

@@ -13,6 +13,7 @@
 #include <new>
 
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/FileFailures.h"
 
 namespace {
 
@@ -22,38 +23,6 @@ constexpr Int64 MaxMemoryStreamSize = std::numeric_limits<Integer>::max();
 [[noreturn]] void RaiseWriteError() { throw EWriteError("Stream write error"); }
 [[noreturn]] void RaiseMemoryStreamError() {
   throw EStreamError("Out of memory while expanding memory stream");
-}
-
-// The reason part of EFOpenError/EFCreateError, worded as the Windows system
-// message the user would read (without its final period, as the class
-// library trims it).
-AnsiString OpenFailureReason(int Err, const AnsiString& FileName) {
-  switch (Err) {
-    case ENOENT: {
-      // Windows tells a missing folder from a missing file.
-      const auto Slash = FileName.find_last_of('/');
-      if (FileName.empty()) return "The system cannot find the path specified";
-      if (Slash != AnsiString::npos && Slash > 0) {
-        struct stat St{};
-        if (::stat(FileName.substr(0, Slash).c_str(), &St) != 0 || !S_ISDIR(St.st_mode))
-          return "The system cannot find the path specified";
-      }
-      return "The system cannot find the file specified";
-    }
-    case ENOTDIR: return "The system cannot find the path specified";
-    case EACCES:
-    case EPERM:
-    case EROFS:
-    case EISDIR: return "Access is denied";
-    case ENAMETOOLONG: return "The filename or extension is too long";
-    case EMFILE:
-    case ENFILE: return "The system cannot open the file";
-    case ENOSPC: return "There is not enough space on the disk";
-    case EBUSY:
-    case ETXTBSY: return "The process cannot access the file because it is being used by another process";
-    case EINVAL: return "The parameter is incorrect";
-    default: return std::strerror(Err);
-  }
 }
 
 constexpr int ErrSharingViolation = -1;  // our own code, not an errno
@@ -86,6 +55,35 @@ bool Conflicts(const TShareEntry& A, const TShareEntry& B) {
 }
 
 }  // namespace
+
+AnsiString FileFailureReason(int Err, const AnsiString& FileName) {
+  switch (Err) {
+    case ENOENT: {
+      // Windows tells a missing folder from a missing file.
+      const auto Slash = FileName.find_last_of('/');
+      if (FileName.empty()) return "The system cannot find the path specified";
+      if (Slash != AnsiString::npos && Slash > 0) {
+        struct stat St{};
+        if (::stat(FileName.substr(0, Slash).c_str(), &St) != 0 || !S_ISDIR(St.st_mode))
+          return "The system cannot find the path specified";
+      }
+      return "The system cannot find the file specified";
+    }
+    case ENOTDIR: return "The system cannot find the path specified";
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR: return "Access is denied";
+    case ENAMETOOLONG: return "The filename or extension is too long";
+    case EMFILE:
+    case ENFILE: return "The system cannot open the file";
+    case ENOSPC: return "There is not enough space on the disk";
+    case EBUSY:
+    case ETXTBSY: return "The process cannot access the file because it is being used by another process";
+    case EINVAL: return "The parameter is incorrect";
+    default: return std::strerror(Err);
+  }
+}
 
 // --- TStream ------------------------------------------------------------------
 
@@ -355,7 +353,7 @@ Integer THandleStream::Write(const void* Buffer, Integer Count) {
 
 AnsiString THandleStream::WriteFailure() const {
   // A handle opened for reading only refuses writes as Windows words it.
-  return FWriteErrno ? OpenFailureReason(FWriteErrno == EBADF ? EACCES : FWriteErrno, "/") : AnsiString();
+  return FWriteErrno ? FileFailureReason(FWriteErrno == EBADF ? EACCES : FWriteErrno, "/") : AnsiString();
 }
 
 Int64 THandleStream::Seek(Int64 Offset, TSeekOrigin Origin) {
@@ -367,7 +365,7 @@ void THandleStream::SetSize(Int64 NewSize) {
   if (NewSize < 0 || Seek(NewSize, soBeginning) < 0 ||
       ::ftruncate(FHandle, static_cast<off_t>(NewSize)) != 0)
     throw EOSError("System Error.  Code: " + std::to_string(errno) + ".\r\n" +
-                   OpenFailureReason(errno, AnsiString()));
+                   FileFailureReason(errno, AnsiString()));
 }
 
 // --- TFileStream ----------------------------------------------------------------
@@ -380,7 +378,7 @@ TFileStream::TFileStream(const AnsiString& AFileName, Word Mode)
   auto Fail = [&](int Err) {
     const AnsiString Reason = Err == ErrSharingViolation
         ? AnsiString("The process cannot access the file because it is being used by another process")
-        : OpenFailureReason(Err, AFileName);
+        : FileFailureReason(Err, AFileName);
     if (Create) throw EFCreateError("Cannot create file \"" + AFileName + "\". " + Reason);
     throw EFOpenError("Cannot open file \"" + AFileName + "\". " + Reason);
   };

@@ -11,6 +11,8 @@
 #include "editor/exchange/PlainText.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/Streams.h"
+#include "support/OtherUser.h"
+#include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -251,6 +253,48 @@ TEST_F(MemoFiles, FailedBackupStepLeavesTheOriginalInPlace) {
   size_t Files = 0;
   for (auto& E : fs::directory_iterator(FDir)) (void)E, ++Files;
   EXPECT_EQ(Files, 2u) << "the temporary file is gone";
+}
+
+// A save over a file the user may not write is refused before anything
+// moves: with backups on, the older backup stays and the old file gets no
+// second name. Root may write any file, so as root the saves run as
+// another user.
+TEST_F(MemoFiles, SavingOverAReadOnlyFileKeepsItAndItsBackup) {
+  sxtest::TOtherUserScratch User("memofiles-readonly");
+  if (!User.Ready()) GTEST_SKIP() << User.Problem();
+  sxtest::TScratchDir Dir("memofiles-readonly", User.Path());
+  ASSERT_TRUE(User.GiveAway(Dir.Path()));
+  for (const bool Backups : {false, true}) {
+    SCOPED_TRACE(Backups ? "with backups" : "without backups");
+    const std::string File = Dir / "doc.html", Backup = Dir / "doc.~ht";
+    Write(File, "old contents");
+    Write(Backup, "older contents");
+    ASSERT_TRUE(User.GiveAway(File) && User.GiveAway(Backup));
+    ASSERT_EQ(::chmod(File.c_str(), 0444), 0);
+    EXPECT_EQ(User.Run([&]() -> std::string {
+      TMemoSource S(nullptr);
+      if (Backups) S.SetOptions(S.GetOptions() + TStringsOptions{soCreateBackups});
+      SetText(S, "new|text");
+      try {
+        S.SaveToFileWithBackup(File);
+        return "written";
+      } catch (const EFOpenError& E) {
+        return E.Message() == "Cannot open file \"" + File + "\". Access is denied" ? "" : E.Message();
+      }
+    }),
+              "");
+    EXPECT_EQ(Read(File), "old contents");
+    EXPECT_EQ(Read(Backup), "older contents");
+    struct stat St {};
+    ASSERT_EQ(::stat(File.c_str(), &St), 0);
+    EXPECT_EQ(St.st_mode & 07777, 0444u);
+    EXPECT_EQ(St.st_nlink, 1u) << "no second name";
+    size_t Files = 0;
+    for (auto& E : fs::directory_iterator(Dir.Path())) (void)E, ++Files;
+    EXPECT_EQ(Files, 2u) << "no temporary file left";
+    fs::remove(File);
+    fs::remove(Backup);
+  }
 }
 
 TEST_F(MemoFiles, WithoutBackupsSavesInPlace) {

@@ -244,7 +244,8 @@ TEST(SaveFileAtomically, WritesInPlaceWhenTheFolderIsReadOnly) {
     try {
       SaveFileAtomically(Theirs, "new");
       Wrong += "another's file written; ";
-    } catch (const EFCreateError&) {
+    } catch (const EFOpenError& E) {
+      if (E.Message() != "Cannot open file \"" + Theirs + "\". Access is denied") Wrong += E.Message();
     }
     return Wrong;
   }),
@@ -257,6 +258,112 @@ TEST(SaveFileAtomically, WritesInPlaceWhenTheFolderIsReadOnly) {
   EXPECT_EQ(St.st_mode & 0777, 0644u);
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(T.Path()), {}), 2) << "no temporary left";
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Spool.Path()), {}), 0) << "no temporary left";
+}
+
+// A rename needs only the folder's permission: an old file the user may
+// not write is refused all the same, by its name or through a link, and
+// also when it became read-only while the new text was written; its bytes,
+// its mode and the link stay, and nothing of the new file is left. A file
+// the user may write, and a new one, are written as ever. Root may open
+// any file for writing, so as root the saves run as another user.
+TEST(TAtomicFileStream, RefusesAnOldFileTheUserMayNotWrite) {
+  sxtest::TOtherUserScratch User("fileutils-notwritable");
+  if (!User.Ready()) GTEST_SKIP() << User.Problem();
+  sxtest::TScratchDir T("notwritable", User.Path());
+  ASSERT_TRUE(User.GiveAway(T.Path()));
+  const std::string Old = "the old text, longer than the new one";
+  enum class TWhen { Opened, Committed };
+  struct TCase {
+    const char* Name;    // what the save is given
+    const char* Target;  // the file it writes, or would
+    mode_t Mode;         // 0: no file yet
+    bool Theirs;         // the file is another's (root's), not the user's
+    TWhen When;          // given its mode before the stream opens, or before Commit
+    bool Refused;
+    const char* Why;
+  };
+  const TCase Cases[] = {
+      {"own.html", "own.html", 0444, false, TWhen::Opened, true, "the user's own read-only file"},
+      {"link.html", "linked.html", 0444, false, TWhen::Opened, true, "a link to a read-only file"},
+      {"hop.rtf", "far.rtf", 0400, false, TWhen::Opened, true, "a link to a link to one"},
+      {"root.pdf", "root.pdf", 0644, true, TWhen::Opened, true, "another's file in the user's folder"},
+      {"late.xls", "late.xls", 0444, false, TWhen::Committed, true, "made read-only while written"},
+      {"mine.wk1", "mine.wk1", 0640, false, TWhen::Opened, false, "the user's own writable file"},
+      {"open.svg", "open.svg", 0666, true, TWhen::Opened, false, "another's file anyone may write"},
+      {"way.png", "way-target.png", 0600, false, TWhen::Opened, false, "a link to a writable file"},
+      {"new.jpg", "new.jpg", 0, false, TWhen::Opened, false, "a new file"},
+  };
+  const auto Applies = [&](const TCase& C) { return !C.Theirs || User.Switches(); };  // only root can leave another's file
+  for (const TCase& C : Cases) {
+    if (!Applies(C) || C.Mode == 0) continue;
+    WriteAll(T / C.Target, Old);
+    if (!C.Theirs) {
+      ASSERT_TRUE(User.GiveAway(T / C.Target));
+    }
+    if (C.When == TWhen::Opened) {
+      ASSERT_EQ(::chmod((T / C.Target).c_str(), C.Mode), 0);
+    }
+  }
+  ASSERT_EQ(::symlink("linked.html", (T / "link.html").c_str()), 0);
+  ASSERT_EQ(::symlink((T / "far.rtf").c_str(), (T / "mid.rtf").c_str()), 0);
+  ASSERT_EQ(::symlink("mid.rtf", (T / "hop.rtf").c_str()), 0);
+  ASSERT_EQ(::symlink("way-target.png", (T / "way.png").c_str()), 0);
+
+  EXPECT_EQ(User.Run([&]() -> std::string {
+    std::string Wrong;
+    for (const TCase& C : Cases) {
+      if (!Applies(C)) continue;
+      const AnsiString Name = T / C.Name;
+      try {
+        TAtomicFileStream S(Name);
+        S.WriteBuffer("new", 3);
+        if (C.When == TWhen::Committed) ::chmod((T / C.Target).c_str(), C.Mode);
+        S.Commit();
+        if (C.Refused) Wrong += std::string(C.Why) + ": written; ";
+      } catch (const EFOpenError& E) {
+        if (!C.Refused || E.Message() != "Cannot open file \"" + Name + "\". Access is denied")
+          Wrong += std::string(C.Why) + ": " + E.Message() + "; ";
+      } catch (const Exception& E) {
+        Wrong += std::string(C.Why) + ": " + E.Message() + "; ";
+      }
+    }
+    return Wrong;
+  }),
+            "");
+  for (const TCase& C : Cases) {
+    if (!Applies(C)) continue;
+    SCOPED_TRACE(C.Why);
+    EXPECT_EQ(ReadFile(T / C.Target), C.Refused ? Old : "new");
+    struct stat St;
+    ASSERT_EQ(::stat((T / C.Target).c_str(), &St), 0);
+    if (C.Mode) {
+      EXPECT_EQ(St.st_mode & 07777, C.Mode);
+    }
+    const bool StaysTheirs = C.Theirs && C.Refused;
+    EXPECT_EQ(St.st_uid, User.Switches() && !StaysTheirs ? User.User().Uid : ::getuid());
+  }
+  for (const char* L : {"link.html", "mid.rtf", "hop.rtf", "way.png"}) {
+    struct stat St;
+    ASSERT_EQ(::lstat((T / L).c_str(), &St), 0);
+    EXPECT_TRUE(S_ISLNK(St.st_mode)) << L << " is a link still";
+  }
+  for (const auto& E : std::filesystem::directory_iterator(T.Path()))
+    EXPECT_NE(E.path().extension(), ".part") << "a temporary is left: " << E.path();
+}
+
+// As root, whom permissions do not bind, a read-only file is written over,
+// as root may open it for writing.
+TEST(TAtomicFileStream, RootWritesOverAReadOnlyFile) {
+  if (::geteuid() != 0) GTEST_SKIP() << "not root";
+  TTempDir T;
+  const AnsiString F = T.Path() + "locked.html";
+  WriteAll(F, "old");
+  ASSERT_EQ(::chmod(F.c_str(), 0444), 0);
+  SaveFileAtomically(F, "new");
+  EXPECT_EQ(ReadFile(F), "new");
+  struct stat St;
+  ASSERT_EQ(::stat(F.c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 07777, 0444u);
 }
 
 // A symbolic link under the name (to a link, to a file elsewhere, or to no
