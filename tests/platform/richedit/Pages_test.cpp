@@ -300,7 +300,9 @@ TEST(RichPages, CellsPastTheRightEdgeStaySideBySide) {
         for (std::size_t N = 0; N < Cell.NestedCells.size(); ++N) {
           EXPECT_GE(Cell.NestedCells[N].Left, Cell.Left) << "nested cell " << N;
           EXPECT_LE(Cell.NestedCells[N].Right, Cell.Right) << "nested cell " << N;
-          if (N > 0) EXPECT_LE(Cell.NestedCells[N - 1].Right, Cell.NestedCells[N].Left) << "nested cell " << N;
+          if (N > 0) {
+            EXPECT_LE(Cell.NestedCells[N - 1].Right, Cell.NestedCells[N].Left) << "nested cell " << N;
+          }
         }
       }
     }
@@ -362,7 +364,9 @@ TEST(RichPages, ANarrowedTableKeepsItsWordsWholeAndItsColumnsInLine) {
         EXPECT_EQ(Row.Cells[K].Top, 0) << "cell " << K;
       }
       const auto& Lines = Row.Cells[0].Paragraphs.at(0).Lines;
-      if (C.WordWhole) EXPECT_EQ(Lines.size(), 1u) << "the first column's word is cut";
+      if (C.WordWhole) {
+        EXPECT_EQ(Lines.size(), 1u) << "the first column's word is cut";
+      }
     }
   }
   // Twelve columns holding the word cannot all keep its width: the row
