@@ -120,8 +120,9 @@ TEST_F(RtfSpecialsRoads, EveryRoadReadsTheSpecialsAsLibreOfficeDoes) {
       {R"({\rtf1 optional\-hyphen and a\-nother\par})", {"optionalhyphen and another"},
        "optional hyphens in the middle of a line"},
       {R"({\rtf1 line end\-\par next\par})", {"line end", "next"}, "an optional hyphen at a line's end"},
-      {R"({\rtf1 a\~b e\emdash f\endash g\bullet h\lquote i\rquote j\ldblquote k\rdblquote l\par})",
-       {"a b e\u2014f\u2013g\u2022h\u2018i\u2019j\u201Ck\u201Dl"}, "no-break space, dashes, bullet and quotes"},
+      {R"({\rtf1 a\~b c\_d e\emdash f\endash g\bullet h\lquote i\rquote j\ldblquote k\rdblquote l\par})",
+       {"a b c\u2011d e\u2014f\u2013g\u2022h\u2018i\u2019j\u201Ck\u201Dl"},
+       "no-break space and hyphen, dashes, bullet and quotes"},
       {R"({\rtf1 Page : \chpgn\par})", {"Page : 1"}, "the page number in the body"},
   };
   for (size_t I = 0; I < std::size(Cases); ++I) {
