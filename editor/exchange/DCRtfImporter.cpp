@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "platform/richedit/FieldInstruction.h"
+#include "platform/richedit/RtfSpecials.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "editor/exchange/UnicodeRuns.h"
 #include "platform/rtl/CodePages.h"
@@ -908,35 +909,14 @@ void TRtfImporter::Execute() {
         DoGroupOpen(Prev);
         continue;  // DoGroupOpen decides about Prev
       case rtkGroupClose:
-        while (!FZones.empty() && FZones.back().Groups == FOpenGroups) CloseZone();
-        FStyles->PopStyle(-1);
-        if (!FOuterDirections.empty()) {
-          // The document's own group closing ends its last line first.
-          if (FOuterDirections.size() == 1) ReportDirection();
-          FRightToLeft = FOuterDirections.back();
-          FOuterDirections.pop_back();
-        }
-        if (FOpenGroups > 0) --FOpenGroups;
-        // What follows the document's own group (a stray extra brace inside
-        // it closes it early) is no part of the document: other readers
-        // stop there, and so does this one.
-        if (FOpenGroups == 0 && FDocumentOpened) {
-          FinishDocument();
-          return;
-        }
+        if (CloseGroup()) return;
         break;
       case rtkOtherWord: {
         // A control symbol is a backslash alone before its character.
         const bool Symbol = P.SourcePtr() - P.TokenPtr() == 1;
-        if (Symbol && P.CurrentChar() == '~') {
-          AddRun(" ");
-          P.StepChar();
-        } else if (Symbol && P.CurrentChar() == '_') {
-          // The non-breaking hyphen: U+2011.
-          AddWideChar(0x2011);
-          P.StepChar();
-        } else if (Symbol && P.CurrentChar() == '-') {
-          // The optional hyphen shows only where a line breaks there.
+        const char After = P.CurrentChar();
+        if (Symbol && (After == '~' || After == '_' || After == '-')) {
+          if (const char16_t C = RtfSymbolCharacter(After, /*Narrow=*/true)) AddWideChar(C);
           P.StepChar();
         } else if (Symbol && (P.CurrentChar() == '\r' || P.CurrentChar() == '\n')) {
           // A lone backslash ending a source line is a paragraph mark (as
@@ -948,7 +928,16 @@ void TRtfImporter::Execute() {
           // Seen as a view, a word is told from each of these by its length
           // first: most words are none of them.
           const std::string_view W = S;
-          if (W == "\\bin") {
+          if (W == "\\*") {
+            // At a group's start the group was kept or skipped as it opened.
+            if (Prev != rtkGroupOpen && StarSkipsRestOfGroup()) {
+              SkipGroup();
+              if (CloseGroup()) return;
+              FPrevOverride = rtkGroupClose;
+            }
+          } else if (W == "\\chpgn") {
+            AddRun(RtfPageNumberText(FPageBreaks));
+          } else if (W == "\\bin") {
             const Integer N = P.ReadDigits();
             if (P.CurrentChar() == ' ') P.StepChar();
             P.SkipBytes(N, FEnd);
@@ -979,6 +968,36 @@ void TRtfImporter::Execute() {
   while (!FZones.empty()) CloseZone();
   ReportDirection();
   FinishDocument();
+}
+
+bool TRtfImporter::CloseGroup() {
+  while (!FZones.empty() && FZones.back().Groups == FOpenGroups) CloseZone();
+  FStyles->PopStyle(-1);
+  if (!FOuterDirections.empty()) {
+    // The document's own group closing ends its last line first.
+    if (FOuterDirections.size() == 1) ReportDirection();
+    FRightToLeft = FOuterDirections.back();
+    FOuterDirections.pop_back();
+  }
+  if (FOpenGroups > 0) --FOpenGroups;
+  // What follows the document's own group (a stray extra brace inside it
+  // closes it early) is no part of the document: other readers stop there,
+  // and so does this one.
+  if (FOpenGroups == 0 && FDocumentOpened) {
+    FinishDocument();
+    return true;
+  }
+  return false;
+}
+
+bool TRtfImporter::StarSkipsRestOfGroup() const {
+  const std::string_view Word = StarredWordAhead();
+  switch (RtfStarredWord(Word.empty() ? Word : Word.substr(1))) {
+    case TRtfStarred::Word: return false;
+    case TRtfStarred::Destination: return !IsNestedRowProps();
+    case TRtfStarred::SkipGroup: break;
+  }
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1047,6 +1066,8 @@ TImportedRuns FieldClockRuns(const TImportedRuns& Instruction) {
 
 std::string_view TRtfImporter::StarredWordAhead() const {
   const char* P = FParser->SourcePtr();
+  // Read from the star itself when it is the token just taken.
+  if (P - FParser->TokenPtr() == 2 && P[-2] == '\\' && P[-1] == '*') P -= 2;
   if (FEnd - P < 2 || P[0] != '\\' || P[1] != '*') return {};
   P += 2;
   while (P < FEnd && (*P == ' ' || *P == '\r' || *P == '\n')) ++P;
@@ -1212,16 +1233,7 @@ void TRtfImporter::FinishDocument() {
 // "{\*\nesttableprops": a nested row's definition, where some writers put
 // the nested cells' text too; other readers show it, so it is read as text
 // (the row's words are unlisted and drop out).
-bool TRtfImporter::IsNestedRowProps() const {
-  const char* P = FParser->SourcePtr();
-  const std::string_view Star = "\\*", Word = "\\nesttableprops";
-  if (std::string_view(P, std::min<std::size_t>(Star.size(), std::size_t(FEnd - P))) != Star) return false;
-  P += Star.size();
-  while (P < FEnd && (*P == ' ' || *P == '\r' || *P == '\n')) ++P;
-  if (std::string_view(P, std::min<std::size_t>(Word.size(), std::size_t(FEnd - P))) != Word) return false;
-  P += Word.size();
-  return P >= FEnd || !((*P >= 'a' && *P <= 'z') || (*P >= 'A' && *P <= 'Z'));
-}
+bool TRtfImporter::IsNestedRowProps() const { return StarredWordAhead() == "\\nesttableprops"; }
 
 void TRtfImporter::DoGroupOpen(Integer& Prev) {
   TDCRtfParser& P = *FParser;
@@ -1297,7 +1309,13 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
         if (Word == "\\listtable") FListFaces.ReadListTable(Group);
         else FListFaces.ReadOverrideTable(Group);
       }
-      if (BoxTooDeep || (!ZonePart && IsSkipDestination(Peeked) && !IsNestedRowProps())) {
+      // A starred word that names no destination ("\cs" in the text) is
+      // read as that word: the group is skipped only when the word's is.
+      const bool SkipDestination = Peeked == "\\*" && RtfStarredWord(Word.empty() ? Word : Word.substr(1)) ==
+                                                          TRtfStarred::Word
+                                       ? IsSkipDestination(AnsiString(Word))
+                                       : IsSkipDestination(Peeked);
+      if (BoxTooDeep || (!ZonePart && SkipDestination && !IsNestedRowProps())) {
         SkipGroup();
         Prev = rtkGroupClose;
         return;
@@ -1331,9 +1349,12 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwTab: AddRun("\t"); break;
     // Page and column breaks end the line as a line break does, inside the
     // paragraph; a section's end and a row's end the paragraph too.
+    case rwPage:
+      ++FPageBreaks;
+      BreakLine();
+      break;
     case rwLine:
     case rwSoftline:
-    case rwPage:
     case rwColumn: BreakLine(); break;
     case rwSect:
       FFirstSectionEnded = true;
@@ -1345,23 +1366,24 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwLtrpar:
     case rwPard: FRightToLeft = false; break;
     // The characters these words stand for, as their \u forms give them.
-    case rwEmdash: AddWideChar(0x2014); break;
-    // The joiners decide how the letters around them join: never dropped.
-    case rwZwj: AddWideChar(0x200D); break;
-    case rwZwnj: AddWideChar(0x200C); break;
-    case rwEndash: AddWideChar(0x2013); break;
-    case rwLquote: AddWideChar(0x2018); break;
-    case rwRquote: AddWideChar(0x2019); break;
-    case rwLdblquote: AddWideChar(0x201C); break;
-    case rwRdblquote: AddWideChar(0x201D); break;
-    case rwBullet: AddWideChar(0x2022); break;
+    case rwEmdash:
+    case rwZwj:
+    case rwZwnj:
+    case rwEndash:
+    case rwLquote:
+    case rwRquote:
+    case rwLdblquote:
+    case rwRdblquote:
+    case rwBullet:
+    case rwEmspace:
+    case rwEnspace:
+    case rwQmspace:
+      if (const char16_t C = RtfWordCharacter(std::string_view(RtfWordText(Code)).substr(1), /*Narrow=*/true))
+        AddWideChar(C);
+      break;
     // A footnote's mark in the text: its number, as the page numbers the
     // notes (the note itself is not body text, and its own mark goes with it).
     case rwChftn: AddRun(IntToStr(++FFootnoteMarks)); break;
-    // Spaces of other widths: a blank keeps the words apart.
-    case rwEmspace:
-    case rwEnspace:
-    case rwQmspace: AddRun(" "); break;
     case rwPlain: St.ResetStyle(); break;
     case rwCf:
       if (ReadIntParam(N) && N >= 0 && size_t(N) < FColorTable.size()) St.SetColor(FColorTable[size_t(N)]);
@@ -1434,17 +1456,25 @@ TRtfPageGeometry TRtfImporter::PageGeometry() const {
 void TRtfImporter::AddHexChars() {
   TDCRtfParser& P = *FParser;
   // A NUL would end the editor's line text early, and a CR or LF inside a
-  // run would split a line behind the editor's back: none of them is kept.
-  // Nor is a symbol code that no face draws.
+  // run would split a line behind the editor's back: none of them is kept
+  // as a byte. An escaped line end breaks the line. Nor is a symbol code
+  // that no face draws kept.
   AnsiString Bytes;
   const bool Symbol = InSymbolRun();
-  const auto Keep = [&Bytes, Symbol](Byte C) {
-    if (C != 0 && C != '\r' && C != '\n' && (!Symbol || RtfSymbolCodeShows(C))) Bytes += char(C);
-  };
-  Keep(P.SpecialChar);
-  while (P.CurrentChar() == '\\' && P.NextChar() == '\'') {
+  for (;;) {
+    const char* Escape = P.TokenPtr();
+    if (const size_t LineEnd = RtfEscapedLineEnd(std::string_view(Escape, size_t(FEnd - Escape)))) {
+      AddDocumentBytes(Bytes);
+      Bytes.clear();
+      BreakLine();
+      // The LF's escape of a CR LF pair goes with it.
+      P.SkipBytes(Int64(Escape + LineEnd - P.SourcePtr()), FEnd);
+    } else if (const Byte C = Byte(P.SpecialChar);
+               C != 0 && C != '\r' && C != '\n' && (!Symbol || RtfSymbolCodeShows(C))) {
+      Bytes += char(C);
+    }
+    if (P.CurrentChar() != '\\' || P.NextChar() != '\'') break;
     P.NextToken();
-    Keep(P.SpecialChar);
   }
   AddDocumentBytes(Bytes);
   AddDocumentBytes(P.TakeText());

@@ -373,9 +373,15 @@ private:
   // groups, is the text box of the shape whose instructions are open.
   bool OpensTextBox(std::string_view Word, size_t ParentGroups) const;
   void FinishDocument();
-  // The control word after "\*" at the source position, with its
-  // backslash; empty when there is none.
+  // A group's closing brace has been read: its record goes, and with the
+  // document's own group the document ends (true).
+  bool CloseGroup();
+  // The control word after "\*" at the source position (or just taken),
+  // with its backslash; empty when there is none.
   std::string_view StarredWordAhead() const;
+  // "\*" inside a group, before the word after it: whether the rest of
+  // the group goes unread (see RtfStarredWord).
+  bool StarSkipsRestOfGroup() const;
   void CleanTextToken(AnsiString& S, Integer PrevToken);
   void DoWord(Integer Code);
   void DoGroupOpen(Integer& PrevToken);
@@ -424,6 +430,7 @@ private:
   // Lines of the paragraph being read that breaks inside it have ended.
   Integer FParagraphBreaks = 0;
   Integer FFootnoteMarks = 0;  // the footnote marks read so far
+  int FPageBreaks = 0;        // the page breaks (\page) read so far
   // Groups whose text waits to be placed: a field's instruction is kept
   // until the field's end shows whether a result came; a shape's text box
   // (read with the paragraph state it interrupts set aside) until the

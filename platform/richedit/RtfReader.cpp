@@ -144,6 +144,7 @@ private:
   void ParseControl();
   void TextChunk();
   void HexByte();
+  size_t EscapedLineEnd() const;
   void SkipGroup();
   void SkipBinary(Int64 N, bool Keep);
   void PushGroup();
@@ -213,6 +214,7 @@ private:
   std::vector<TState> FStack;
   int FOverflow = 0;         // groups opened beyond RtfMaxDepth
   int FFootnoteMarks = 0;    // the footnote marks (\chftn) of the text so far
+  int FPageBreaks = 0;       // the page breaks (\page) of the text so far
   bool FIgnorableNext = false;
   Int64 FSkip = 0;           // \uc fallback characters still to skip
 
@@ -528,6 +530,11 @@ void TRtfParser::ParseControl() {
   ++FPos;
   switch (C) {
     case '\'':
+      if (const size_t LineEnd = EscapedLineEnd()) {
+        FPos += LineEnd - 2;
+        EmitWide(u"\u000B");
+        return;
+      }
       HexByte();
       return;
     case '*':
@@ -555,21 +562,23 @@ void TRtfParser::ParseControl() {
     case '}':
       EmitByteAsText(C);
       break;
-    case '~':
-      EmitWide(u"\u00A0");
-      break;
-    case '-':
-      EmitWide(u"\u00AD");
-      break;
-    case '_':
-      EmitWide(u"\u2011");
-      break;
     case '\t':
       EmitWide(u"\t");
       break;
     default:
-      break;  // \| \: and unknown symbols have no text
+      // \| \: and unknown symbols have no text.
+      if (const char16_t S = RtfSymbolCharacter(C)) EmitWide(std::u16string_view(&S, 1));
+      break;
   }
+}
+
+// The length of the escaped line end whose "\'" has just been read, when
+// the text is read here and no \u fallback is being skipped; else 0.
+size_t TRtfParser::EscapedLineEnd() const {
+  if (FSkip > 0) return 0;
+  const TDest D = FStack.back().Dest;
+  if (D != TDest::Normal && D != TDest::NestProps && D != TDest::Shape) return 0;
+  return RtfEscapedLineEnd(FIn.substr(FPos - 2));
 }
 
 void TRtfParser::HexByte() {
@@ -1158,7 +1167,9 @@ void TRtfParser::PastDepthDestination(TRtfWord W) {
 
 void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
   const TRtfWord W = LookupRtfWord(Name);
-  const bool Ignorable = FIgnorableNext;
+  // "\*" before a word that names no destination ("\cs" in the text) is
+  // ignored and the word applies; before an unknown one the group goes.
+  const bool Ignorable = FIgnorableNext && RtfStarred(W) != TRtfStarred::Word;
   FIgnorableNext = false;
   FlushText();
   if ((W == TRtfWord::shptxt || W == TRtfWord::dptxbxtext) && AtTop() && St().Dest == TDest::Shape) {
@@ -1170,11 +1181,8 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
       PastDepthDestination(W);
       return;
     }
-    if (!Destination(W, Ignorable)) {
-      SkipGroup();
-      return;
-    }
-    if (W != TRtfWord::cs) return;
+    if (!Destination(W, Ignorable)) SkipGroup();
+    return;
   }
   TState& S = St();
   switch (W) {
@@ -1324,24 +1332,16 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
       break;
     case TRtfWord::page:
       EmitWide(u"\u000C");
+      ++FPageBreaks;
       break;
     case TRtfWord::tab:
       EmitWide(u"\t");
       break;
-    case TRtfWord::emdash: EmitWide(u"\u2014"); break;
-    case TRtfWord::endash: EmitWide(u"\u2013"); break;
-    case TRtfWord::emspace: EmitWide(u"\u2003"); break;
-    case TRtfWord::enspace: EmitWide(u"\u2002"); break;
-    case TRtfWord::qmspace: EmitWide(u"\u2005"); break;
-    case TRtfWord::bullet: EmitWide(u"\u2022"); break;
-    case TRtfWord::lquote: EmitWide(u"\u2018"); break;
-    case TRtfWord::rquote: EmitWide(u"\u2019"); break;
-    case TRtfWord::ldblquote: EmitWide(u"\u201C"); break;
-    case TRtfWord::rdblquote: EmitWide(u"\u201D"); break;
-    case TRtfWord::zwj: EmitWide(u"\u200D"); break;
-    case TRtfWord::zwnj: EmitWide(u"\u200C"); break;
-    case TRtfWord::ltrmark: EmitWide(u"\u200E"); break;
-    case TRtfWord::rtlmark: EmitWide(u"\u200F"); break;
+    case TRtfWord::chpgn: {
+      const std::string Number = RtfPageNumberText(FPageBreaks);
+      EmitWide(WideString(Number.begin(), Number.end()));
+      break;
+    }
     // A footnote's mark in the text: its number, as the page numbers the
     // notes (the note is not body text; its own mark is skipped with it).
     case TRtfWord::chftn:
@@ -1351,6 +1351,7 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
       }
       break;
     default:
+      if (const char16_t C = RtfWordCharacter(W)) EmitWide(std::u16string_view(&C, 1));
       break;
   }
 }
@@ -1373,8 +1374,6 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
     case TRtfWord::stylesheet:
       S.Dest = TDest::StyleSheet;
       return true;
-    case TRtfWord::cs:
-      return Parent == TDest::StyleEntry;  // \*\cs opens a character style's entry
     case TRtfWord::pict:
       if (Parent != TDest::Normal && Parent != TDest::ShapePicture) return false;
       S.Dest = TDest::Pict;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/richedit/RichDocument.h"
+#include "platform/richedit/RtfSpecials.h"
 #include "platform/rtl/AnsiStrings.h"
 
 namespace RtfInternal {
@@ -44,7 +45,8 @@ namespace RtfInternal {
   W(sectd) W(sbknone) W(sbkpage) W(sbkcol) W(sbkeven) W(sbkodd)                                    \
   W(par) W(sect) W(line) W(page) W(tab) W(cell) W(row) W(nestcell) W(nestrow) W(emdash)           \
   W(endash) W(emspace) W(enspace) W(qmspace) W(bullet) W(lquote) W(rquote) W(ldblquote)           \
-  W(rdblquote) W(zwj) W(zwnj) W(ltrmark) W(rtlmark) W(rtlch) W(ltrch) W(chftn)                                        \
+  W(rdblquote) W(zwj) W(zwnj) W(ltrmark) W(rtlmark) W(rtlch) W(ltrch) W(chftn) W(chpgn) \
+  W(column) W(softline) W(deflang)                                      \
   W(wmetafile) W(emfblip) W(pngblip) W(jpegblip) W(dibitmap) W(wbitmap) W(macpict)                \
   W(pmmetafile) W(picw) W(pich) W(picwgoal) W(pichgoal) W(picscalex) W(picscaley)                 \
   W(wbmbitspixel) W(wbmplanes) W(wbmwidthbytes)
@@ -58,6 +60,9 @@ enum class TRtfWord : unsigned short {
 
 TRtfWord LookupRtfWord(std::string_view Name);
 bool IsRtfDestinationWord(TRtfWord W);
+// RtfStarredWord and RtfWordCharacter (RtfSpecials.h) for a word looked up.
+TRtfStarred RtfStarred(TRtfWord W);
+char16_t RtfWordCharacter(TRtfWord W, bool Narrow = false);
 
 inline bool IsRtfLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 inline bool IsRtfDigit(char C) { return C >= '0' && C <= '9'; }

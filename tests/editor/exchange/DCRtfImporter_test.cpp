@@ -124,6 +124,27 @@ TEST(TDCRtfImporter, TextComesOutAsTheDocumentMeansIt) {
   }
 }
 
+TEST(TDCRtfImporter, StarredWordsEscapedLineEndsAndPageNumbersReadAsTheRichEditReadsThem) {
+  const TTextCase Cases[] = {
+      {"before {\\i\\*\\cs7 lost text} after", "before lost text after",
+       "a star before a known word that names no destination, after the group's start"},
+      {"a{\\*\\cs7 b}c{\\*\\ul d}e", "abcde", "the same at the group's start"},
+      {"a{\\*\\foo b}c{\\b\\*\\foo d}e", "ace", "an unknown word skips its group, at and after the start"},
+      {"a{\\b\\*\\bkmkstart m}c", "ac", "a destination without text after the group's start"},
+      {"a{\\b{\\*\\foo x} y\\*\\foo z}c", "a yc", "the group a star skips ends where it closes"},
+      {"a\\*\\foo b}c", "a", "the document's own group skipped ends the document"},
+      {"foo\\'0dbar\\'0abaz", "foo\r\nbar\r\nbaz", "an escaped CR and LF each break the line"},
+      {"one\\'0d\\'0atwo", "one\r\ntwo", "CR LF together is one break"},
+      {"one\\'0a\\'0dtwo\\'0D\\'0Athree", "one\r\n\r\ntwo\r\nthree", "LF CR is two; the digits in either case"},
+      {"x\\'e9\\'0d\\'e8y", "x\xe9\r\n\xe8y", "bytes around the break stay text"},
+      {"a\\u8212\\'0db", "a\x97" "b", "a \\u's fallback is skipped, not a break"},
+      {"Page : \\chpgn", "Page : 1", "the page number on the first page"},
+      {"Page \\chpgn\\page Page \\chpgn", "Page 1\r\nPage 2", "one more after a page break"},
+      {"optional\\-hyphen end\\-", "optionalhyphen end", "optional hyphens mid-line and at the end"},
+  };
+  ExpectTexts(Cases);
+}
+
 TEST(TDCRtfImporter, TwoHexEscapesAroundALetterGiveThreeRunsInTheCurrentFont) {
   EXPECT_EQ(RunsOf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0\\'e9x\\'e8}"),
             (TRuns{"\xe9|Arial|1|12||0|-1", "x|Arial|1|12||0|-1", "\xe8|Arial|1|12||0|-1"}));

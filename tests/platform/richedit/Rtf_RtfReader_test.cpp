@@ -414,10 +414,48 @@ TEST(RtfReader, SymbolWordsAndSpecialCharacters) {
       {R"({\rtf1 a\line b\tab c\page d})", "a↵b→c␌d¶", "breaks inside a paragraph"},
       {R"({\rtf1 \emdash\endash\bullet\lquote\rquote\ldblquote\rdblquote\emspace\enspace})",
        "—–•‘’“”\u2003\u2002¶", "typographic symbols"},
-      {R"({\rtf1 \~\-\_\{\}\\})", "\u00A0\u00AD\u2011{}\\¶", "control symbols"},
+      {R"({\rtf1 \~\-\_\{\}\\})", "\u00A0\u2011{}\\¶", "control symbols; the optional hyphen shows nothing"},
+      {R"({\rtf1 optional\-hyphen and a\-nother\-})", "optionalhyphen and another¶",
+       "an optional hyphen mid-line and at the paragraph's end"},
+      {R"({\rtf1 \ltrmark\rtlmark\zwj\zwnj\qmspace})", "\u200E\u200F\u200D\u200C\u2005¶", "marks and joiners"},
       {"{\\rtf1 a\tb\r\nc\\\r\nd}", "a→bc¶|d¶", "a raw tab is a tab, a raw line end is nothing"},
   };
   // The escaped line end is a paragraph break: two paragraphs.
+  CheckRuns(Cases, std::size(Cases));
+}
+
+TEST(RtfReader, EscapedLineEndsBreakTheLine) {
+  const TRunCase Cases[] = {
+      {R"({\rtf1 foo\'0dbar\'0abaz})", "foo↵bar↵baz¶", "a CR and an LF each break the line"},
+      {R"({\rtf1 one\'0d\'0atwo})", "one↵two¶", "CR LF together is one break"},
+      {R"({\rtf1 one\'0a\'0dtwo\'0D\'0Athree})", "one↵↵two↵three¶", "LF CR is two; the digits in either case"},
+      {R"({\rtf1 a\u8212\'0db})", "a—b¶", "a \\u's fallback is skipped, not a break"},
+      {R"({\rtf1{\fonttbl{\f0 A\'0dB;}}\f0 x{\*\foo y\'0a}z})", "<f=A\rB>xz¶",
+       "outside the text an escape breaks nothing: a font's name keeps its byte"},
+  };
+  CheckRuns(Cases, std::size(Cases));
+}
+
+TEST(RtfReader, StarredWordsApplyOrSkipTheirGroup) {
+  const TRunCase Cases[] = {
+      {R"({\rtf1 before {\i\*\cs7 lost text} after})", "before |<i>lost text| after¶",
+       "a known word that names no destination, after the group's start"},
+      {R"({\rtf1 a{\*\ul b}c})", "a|<u=1>b|c¶", "a known word at the group's start applies"},
+      {R"({\rtf1{\stylesheet{\*\cs7\b Strong;}}a{\cs7 b}c})", "a|<b>b|c¶",
+       "a character style's entry still defines the style"},
+      {R"({\rtf1 a{\*\foo b}c{\b\*\foo d}e})", "ace¶", "an unknown word skips its group, at and after the start"},
+      {R"({\rtf1 a{\b\*\bkmkstart m}c})", "ac¶", "a destination without text after the group's start"},
+  };
+  CheckRuns(Cases, std::size(Cases));
+}
+
+TEST(RtfReader, PageNumberCountsThePageBreaksBeforeIt) {
+  const TRunCase Cases[] = {
+      {R"({\rtf1 Page : \chpgn})", "Page : 1¶", "the first page"},
+      {R"({\rtf1 Page \chpgn\page Page \chpgn\page\page Page \chpgn})", "Page 1␌Page 2␌␌Page 4¶",
+       "one more after each page break"},
+      {R"({\rtf1 a{\header \chpgn}b})", "ab¶", "a header is not body text"},
+  };
   CheckRuns(Cases, std::size(Cases));
 }
 
