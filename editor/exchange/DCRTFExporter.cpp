@@ -469,8 +469,7 @@ void TDCRTFExporter::WriteString(const AnsiString& S) {
 
 AnsiString TDCRTFExporter::ConvertText(const AnsiString& S) {
   const Byte Charset = FCharsets.empty() ? DEFAULT_CHARSET : FCharsets.back();
-  if (Charset == SYMBOL_CHARSET && !FSymbolFaces.empty() && FSymbolFaces.back() != TSymbolFace::None)
-    return SymbolText(S, FSymbolFaces.back());
+  if (Charset == SYMBOL_CHARSET) return SymbolText(S, FSymbolFaces.empty() ? TSymbolFace::None : FSymbolFaces.back());
   if (Charset == UTF8_CHARSET) return RtfUnicodeText(S);
   if (Charset == HEBREW_CHARSET || Charset == ARABIC_CHARSET)
     return RtfRightToLeftText(S, RtfCodePage(RtfCharset(Charset)));
@@ -481,8 +480,9 @@ AnsiString TDCRTFExporter::ConvertText(const AnsiString& S) {
 // face: \uN with the byte of the face's code page (or "?") for readers
 // without Unicode. Readers that lack the symbol face, or read its codes as
 // private characters, show nothing or boxes for them (a list bullet), and
-// boxes for its blanks: the blanks and tabs go with them. A code that
-// stands for nothing stays a byte of the symbol font.
+// boxes for its blanks: the blanks and tabs go with them, whatever the
+// face, a face without a table too. A code that stands for nothing stays a
+// byte of the symbol font.
 AnsiString TDCRTFExporter::SymbolText(const AnsiString& S, TSymbolFace Face) {
   const Integer Index = FTextFace.empty() ? 0 : WriterList().FontObject().AddFont(FTextFace, FTextCharset);
   const UINT CodePage = RtfCodePage(RtfCharset(FTextCharset));
@@ -492,7 +492,7 @@ AnsiString TDCRTFExporter::SymbolText(const AnsiString& S, TSymbolFace Face) {
     Text.clear();
   };
   for (const char C : S) {
-    const char32_t U = C == '\t' ? U'\t' : SymbolFaceCharacter(Face, Byte(C));
+    const char32_t U = C == '\t' || C == ' ' ? char32_t(C) : SymbolFaceCharacter(Face, Byte(C));
     if (!U) {
       Flush();
       Out += RtfText(AnsiString(1, C), CP_SYMBOL, false);
@@ -731,8 +731,10 @@ void TDCRTFExporter::StartTopic(const AnsiString& Topic) {
 
 void TDCRTFExporter::EndTopic() { WriterList().CloseGroup(""); }
 
+// Blanks as the text's own: in a symbol font's group they go in the text
+// face.
 void TDCRTFExporter::WriteSpaces(Integer Count) {
-  if (Count > 0) WriteString(AnsiString(size_t(Count), ' '));
+  if (Count > 0) WriteString(ConvertText(AnsiString(size_t(Count), ' ')));
 }
 
 void TDCRTFExporter::WriteImage(const AnsiString& FileName, Integer, Integer) {

@@ -452,6 +452,10 @@ TEST(TDCRTFExporter, SymbolFontCodesAreWrittenAsTheirCharactersInTheTextFace) {
       // Beyond the basic plane: each surrogate with its own fallback.
       {"Arial", ANSI_CHARSET, "Wingdings", "(", "{\\f2 {\\f1 \\u-10179?\\u-8833?}}"},
       {"Arial", ANSI_CHARSET, "Wingdings 2", "P`", "{\\f2 {\\f1 \\u10003?}`}"},
+      // A face without a table keeps its codes; its blanks and tabs are text.
+      {"Arial", ANSI_CHARSET, "OpenSymbol", "\x95\t  ", "{\\f2 \\'95{\\f1 \\tab   }}"},
+      {"", 0, "OpenSymbol", " \xb7 ", "{\\f1 {\\f0  }\\'b7{\\f0  }}"},
+      {"Arial", ANSI_CHARSET, "Marlett", "r ", "{\\f2 r{\\f1  }}"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(std::string(C.Face) + " after " + C.TextFace);
@@ -467,6 +471,16 @@ TEST(TDCRTFExporter, SymbolFontCodesAreWrittenAsTheirCharactersInTheTextFace) {
     }));
     EXPECT_EQ(Out.substr(*C.TextFace ? Out.find("}") + 1 : 0), C.Want);
   }
+  // Blanks written as blanks go where the text's do.
+  const AnsiString Spaces = Body(Rtf([](auto& E) {
+    E.StartFontCharset("Arial", ANSI_CHARSET);
+    E.WriteSpaces(2);
+    E.StartFontCharset("OpenSymbol", SYMBOL_CHARSET);
+    E.WriteSpaces(2);
+    E.EndFont();
+    E.EndFont();
+  }));
+  EXPECT_EQ(Spaces, "{\\f1   {\\f2 {\\f1   }}}");
 }
 
 // What another reader needs: the code page, fonts whose charset says how

@@ -10,9 +10,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -150,4 +152,144 @@ TEST_F(TExportReaders, BulletsOfAWordListReadAsTheirCharactersInLibreOffice) {
   }
   for (const char* Area : {"\xEF\x80", "\xEF\x81", "\xEF\x82", "\xEF\x83"})
     EXPECT_EQ(Text.find(Area), std::string::npos) << "a code in the symbol area: " << Text;
+}
+
+namespace {
+
+// An editor line of a list item: a bullet, then a TAB or the blanks the
+// import made of it, then the item.
+struct TListItem {
+  char16_t Bullet;
+  WideString Text;
+};
+
+// The editor's lines as its export walk hands them over, a new paragraph
+// (where the direction turns) a line of its own too.
+class TLineRecorder : public TLetterRecorder {
+public:
+  using TLetterRecorder::TLetterRecorder;
+  void NewParagraph(bool) override { Text += u"\n"; }
+};
+
+std::vector<TListItem> EditorListItems(TDCMemo& Memo) {
+  TStringStream S;
+  TLineRecorder R(&S);
+  Memo.WriteToExporter(&R, false);
+  std::vector<TListItem> Items;
+  for (std::size_t From = 0; From < R.Text.size();) {
+    const std::size_t End = std::min(R.Text.find(u'\n', From), R.Text.size());
+    const WideString Line = R.Text.substr(From, End - From);
+    From = End + 1;
+    const std::size_t B = Line.find_first_not_of(u" \t");
+    if (B == WideString::npos || B + 2 >= Line.size()) continue;
+    if (Line[B + 1] == u'\t' || (Line[B + 1] == u' ' && Line[B + 2] == u' '))
+      Items.push_back({Line[B], Line.substr(B + 1)});
+  }
+  return Items;
+}
+
+// Blanks and tabs as one blank, none at either end, without the marks
+// that show nothing. LibreOffice's text gives a row of blanks as blanks
+// and narrow spaces by turns.
+WideString Collapsed(const WideString& S) {
+  WideString R;
+  for (const char16_t C : S) {
+    if ((C >= 0x200B && C <= 0x200F) || C == 0xFEFF) continue;
+    const bool Blank = C == u' ' || C == u'\t' || C == 0xA0 || (C >= 0x2000 && C <= 0x200A);
+    if (Blank && (R.empty() || R.back() == u' ')) continue;
+    R += Blank ? u' ' : C;
+  }
+  while (!R.empty() && R.back() == u' ') R.pop_back();
+  return R;
+}
+
+// Where each list bullet of a page stands against the other words of its
+// line: 'L' left of all of them, 'R' otherwise; top to bottom.
+std::string PageBulletSides(const std::string& Pdf, const WideString& Bullets) {
+  const std::string Boxes = RunCommand("pdftotext -bbox " + ShellQuote(Pdf) + " - 2>/dev/null", nullptr, 60);
+  const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  struct TBox {
+    double Left, Top;
+    WideString Text;
+  };
+  std::vector<TBox> All;
+  for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Word); It != std::sregex_iterator(); ++It)
+    All.push_back({std::stod((*It)[1].str()), std::stod((*It)[2].str()), UTF8Decode((*It)[3].str())});
+  std::string Sides;
+  for (const TBox& B : All) {
+    if (B.Text.size() != 1 || Bullets.find(B.Text[0]) == WideString::npos) continue;
+    bool Left = true;
+    for (const TBox& W : All)
+      if (&W != &B && std::abs(W.Top - B.Top) < 3 && W.Left <= B.Left) Left = false;
+    Sides += Left ? 'L' : 'R';
+  }
+  return Sides;
+}
+
+}  // namespace
+
+// Bulleted lists as LibreOffice, AbiWord and Word write them (nested, and
+// right to left in Arabic and Hebrew), as the editor writes them back.
+// LibreOffice reads each item's bullet as the character the editor holds,
+// on the item's line before its text, with nothing in the symbol area
+// (where it puts a symbol font's bytes: U+F020, a blank, draws a box, and
+// is a left-to-right letter that turns a right-to-left item round); its
+// page puts the bullets on the side the original's page does.
+TEST_F(TExportReaders, BulletedListsReadInLibreOfficeWithTheirBulletsOnTheirSide) {
+  if (!sxtest::HaveOfficeModule("libswlo.so")) GTEST_SKIP() << "LibreOffice Writer is not installed";
+  struct TCase {
+    const char* Fixture;
+    const char* Sides;  // of the bullets on LibreOffice's page of the original
+  };
+  const TCase Cases[] = {
+      {"libreoffice_bullets.rtf", "LL"},
+      {"nested_list_libreoffice.rtf", "LLLLL"},
+      {"rtl_nested_list_libreoffice.rtf", "RRRRRRR"},
+      {"rtl_arabic_libreoffice.rtf", "RR"},
+      {"rtl_hebrew_libreoffice.rtf", "RR"},
+      {"ltr_hebrew_list_abiword.rtf", "LLL"},
+      {"nested_list_word.rtf", "LLLLLRRRRRRRR"},
+  };
+  TEditorLibrary EditorLibrary;
+  TForm Form(nullptr);
+  std::map<std::string, std::vector<TListItem>> Items;
+  std::vector<std::string> Saved;
+  for (const TCase& C : Cases) {
+    TDCMemo Memo(nullptr);
+    Memo.SetParent(&Form);
+    ConfigureInputEditor(Memo);
+    Memo.ImportFromFile(SX_SOURCE_DIR "/tests/fixtures/rtf/" + std::string(C.Fixture));
+    Items[C.Fixture] = EditorListItems(Memo);
+    Saved.push_back((Work / C.Fixture).string());
+    Memo.ExportToRtfFile(Saved.back());
+  }
+  const bool HavePdfText = std::filesystem::exists("/usr/bin/pdftotext");
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Fixture);
+    const std::string Ours = (Work / C.Fixture).string();
+    const std::string Txt = sxtest::OfficeConversion(Ours, Saved, "txt", "Text (encoded):UTF8");
+    ASSERT_FALSE(Txt.empty()) << "LibreOffice did not convert the document";
+    const WideString Text = UTF8Decode(ReadFile(Txt));
+    for (const char16_t C16 : Text)
+      EXPECT_FALSE(C16 >= 0xF000 && C16 <= 0xF0FF) << "a code in the symbol area: " << ReadFile(Txt);
+    std::vector<WideString> Lines(1);
+    for (const char16_t C16 : Text) {
+      if (C16 == u'\n' || C16 == u'\r' || C16 == 0x2028) Lines.emplace_back();
+      else Lines.back() += C16;
+    }
+    const std::vector<TListItem>& Want = Items[C.Fixture];
+    ASSERT_EQ(Want.size(), std::strlen(C.Sides)) << "the editor's list items";
+    WideString Bullets;
+    for (const TListItem& I : Want) {
+      const WideString Line = Collapsed(WideString(1, I.Bullet) + u" " + I.Text);
+      EXPECT_NE(std::find_if(Lines.begin(), Lines.end(), [&](const WideString& L) { return Collapsed(L) == Line; }),
+                Lines.end())
+          << "no line " << UTF8Encode(Line) << " in " << ReadFile(Txt);
+      if (Bullets.find(I.Bullet) == WideString::npos) Bullets += I.Bullet;
+    }
+    if (!HavePdfText) continue;
+    const std::string Pdf = sxtest::OfficeConversion(Ours, Saved, "pdf");
+    ASSERT_FALSE(Pdf.empty()) << "LibreOffice made no PDF";
+    EXPECT_EQ(PageBulletSides(Pdf, Bullets), C.Sides);
+  }
 }
