@@ -11,15 +11,37 @@
 
 namespace {
 
-// Whether a character alone in its cluster takes one cell on the grid: the
-// letters and signs of Latin, Greek and Cyrillic (the alphabets the
-// single-byte code pages carry, with the letters of theirs no page has),
-// and the common punctuation and currency signs.
-bool OneCellCharacter(char32_t C) {
+// Whether a character that draws nothing still takes a cell of its own:
+// the signs of the alphabets the single-byte code pages carry, as the grid
+// gives them a cell in any other line.
+bool KeepsACellUndrawn(char32_t C) {
   return C < 0x0300 || (C >= 0x0370 && C < 0x0530) || (C >= 0x1C80 && C < 0x1C90) || (C >= 0x1D00 && C < 0x1DC0) ||
          (C >= 0x1E00 && C < 0x2000) || (C >= 0x2000 && C < 0x20D0) || (C >= 0x2100 && C < 0x2150) ||
          (C >= 0x2C60 && C < 0x2C80) || (C >= 0xA640 && C < 0xA6A0) || (C >= 0xA720 && C < 0xA800) ||
          (C >= 0xAB30 && C < 0xAB70);
+}
+
+// Whether a character takes two cells, as a terminal gives it two columns:
+// the wide scripts (Han, kana, Hangul, Yi), their punctuation, the
+// full-width forms and the pictographs. Every other letter takes one.
+bool TakesTwoCells(char32_t C) {
+  return (C >= 0x1100 && C < 0x1160) || (C >= 0x231A && C < 0x231C) || (C >= 0x2E80 && C < 0x303F) ||
+         (C >= 0x3041 && C < 0x3248) || (C >= 0x3250 && C < 0x4DC0) || (C >= 0x4E00 && C < 0xA4D0) ||
+         (C >= 0xA960 && C < 0xA980) || (C >= 0xAC00 && C < 0xD7A4) || (C >= 0xF900 && C < 0xFB00) ||
+         (C >= 0xFE10 && C < 0xFE1A) || (C >= 0xFE30 && C < 0xFE70) || (C >= 0xFF00 && C < 0xFF61) ||
+         (C >= 0xFFE0 && C < 0xFFE7) || (C >= 0x1F300 && C < 0x1F650) || (C >= 0x1F900 && C < 0x1FA00) ||
+         (C >= 0x20000 && C < 0x3FFFE);
+}
+
+// Whether a character is a letter of an alphabet a terminal gives one
+// column a letter: Latin, Greek, Cyrillic, Armenian, Georgian, Tibetan,
+// Myanmar, Ethiopic, Cherokee, the Canadian syllabics, Runic and Ogham.
+bool OneColumnAlphabet(char32_t C) {
+  return KeepsACellUndrawn(C) || (C >= 0x0530 && C < 0x0590) || (C >= 0x0F00 && C < 0x10A0) ||
+         (C >= 0x10A0 && C < 0x1100) || (C >= 0x1200 && C < 0x1400) || (C >= 0x1400 && C < 0x1700) ||
+         (C >= 0x18B0 && C < 0x1900) || (C >= 0x1C90 && C < 0x1CC0) || (C >= 0x2D00 && C < 0x2D30) ||
+         (C >= 0x2D80 && C < 0x2DE0) || (C >= 0xA9E0 && C < 0xAA00) || (C >= 0xAA60 && C < 0xAA80) ||
+         (C >= 0xAB00 && C < 0xAB30) || (C >= 0xAB70 && C < 0xABC0);
 }
 
 // The character Bytes (Count of them) stand for in a run of this code page.
@@ -53,6 +75,8 @@ TClusterLine::TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBi
   FEdges.assign(size_t(N) + 1, 0);
   HGDIOBJ Old = GetCurrentObject(Dc, OBJ_FONT);
   std::vector<int> Extents;
+  std::vector<bool> Several(size_t(N), false);  // per cluster start: it holds more than one character
+  std::vector<bool> Alphabet(size_t(N), false);  // per cluster start: it begins with a letter of one column
   for (const TBidiFontRun& R : Runs) {
     const Integer From = std::max<Integer>(R.From, 0), To = std::min(R.To, N);
     if (To <= From) continue;
@@ -75,7 +99,7 @@ TClusterLine::TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBi
       if (Cp == CP_UTF8 && Bytes > 1) FNeeded = true;
       if (Clusters && Cluster >= 0 && Advance == 0) {
         FStarts[size_t(P)] = false;
-        FFitCells[size_t(Cluster)] = 0;
+        Several[size_t(Cluster)] = true;
         FNeeded = true;
       } else {
         Cluster = P;
@@ -84,11 +108,16 @@ TClusterLine::TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBi
           FCarried[size_t(P)] = true;
           FNeeded = true;
         } else if (FCellWidth > 1) {
-          // One cell for the alphabets of the single-byte pages, else the
-          // whole cells nearest the width.
-          FFitCells[size_t(P)] = OneCellCharacter(Ch) ? 1
-                                 : Advance > 0        ? std::max<Integer>(1, (Advance + FCellWidth / 2) / FCellWidth)
-                                                      : 0;
+          // A letter of an alphabet in one cell, narrowed into it when its
+          // glyph is wider: a wide letter given a second cell would stand
+          // apart from its neighbours, and a reader takes the gap for a
+          // blank. The wide scripts keep their two; a character of any
+          // other script takes the whole cells nearest its width.
+          Alphabet[size_t(P)] = OneColumnAlphabet(Ch);
+          FFitCells[size_t(P)] = Advance == 0 && !KeepsACellUndrawn(Ch) ? 0
+                                 : Alphabet[size_t(P)]                ? 1
+                                 : TakesTwoCells(Ch)                  ? 2
+                                 : std::max<Integer>(1, (Advance + FCellWidth / 2) / FCellWidth);
         }
       }
       FAdvance[size_t(Cluster)] += Advance;
@@ -96,6 +125,16 @@ TClusterLine::TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBi
     }
   }
   SelectObject(Dc, Old);
+  // A cluster of several characters on the grid (a letter of an alphabet
+  // with its marks, a stack, a syllable) takes the whole cells nearest its
+  // shaped width, at least one, narrowed into them where it is wider: never
+  // a cell left mostly blank inside a word. Other scripts' clusters take
+  // the whole cells their shaped width needs.
+  for (Integer C = 0; C < N; ++C)
+    if (Several[size_t(C)])
+      FFitCells[size_t(C)] = Alphabet[size_t(C)] && FAdvance[size_t(C)] > 0
+                                 ? std::max<Integer>(1, (FAdvance[size_t(C)] + FCellWidth / 2) / FCellWidth)
+                                 : 0;
   // Whole cells: as many as the cluster's shaped width needs, none for a
   // cluster that draws nothing.
   Integer X = 0, Start = 0;

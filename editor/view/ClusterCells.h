@@ -7,15 +7,18 @@
 // own and never stands apart from its letter. The caret, selection,
 // deletion and wrapping keep to the clusters' edges.
 //
-// A cluster of one letter or sign of the alphabets the single-byte code
-// pages serve (Latin, Greek, Cyrillic, their extensions and punctuation)
-// takes one cell, whatever its bytes, as the grid gives such a letter in
-// any other line: a wide one is narrowed into it (TGlyphCells), so a
-// paragraph's words look the same whichever other letter stands in it.
-// A cluster of one character of any other script (Armenian, Georgian,
-// Ethiopic, Cherokee …) takes the whole cells nearest its width, at least
-// one, and is fitted into them the same way: its letters stand tight, not
-// spread by a cell left mostly empty after each one a little wider.
+// A cluster of one letter of an alphabet (Latin, Greek, Cyrillic, Armenian,
+// Georgian, Tibetan, Myanmar, Ethiopic, Cherokee …) takes one cell, whatever
+// its bytes and its glyph's width, as a terminal gives it one column and the
+// grid such a letter in any other line: a wide one is narrowed into it
+// (TGlyphCells), so a word's letters stand tight, never parted by a cell
+// left mostly blank that a reader takes for a blank. A character of the wide
+// scripts (Han, kana, Hangul) takes two cells; one of any other script the
+// whole cells nearest its width, at least one, fitted the same way. A
+// cluster of several characters of an alphabet (a letter with its marks, a
+// Tibetan stack, a Myanmar syllable) takes the whole cells nearest its
+// shaped width, narrowed into them where it is wider; other scripts'
+// clusters take the whole cells their shaped width needs.
 //
 // A run of marks that another run's letter carries (a mark no code page of
 // its letter holds: Navajo's acute over ą) takes no cell and is drawn over
@@ -72,8 +75,8 @@ public:
   // call, each cluster centred in its cells. A cluster that From or To cuts
   // (a colour changes inside it) is drawn whole, and the clip keeps the
   // part that falls in [From, To): never a mark alone. Only the glyphs are
-  // drawn. On the grid, Cells places and narrows the one-cell clusters as
-  // it does the characters of other lines (centred in the cell without it).
+  // drawn. On the grid, Cells places and narrows the fitted clusters as it
+  // does the characters of other lines (centred in the cells without it).
   void Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer From, Integer To,
             TGlyphCells* Cells = nullptr) const;
 

@@ -19,7 +19,15 @@ TInk InkOf(HDC Dc, const char* Bytes, Integer Count) {
   const WideString W = GdiTextToWide(Dc, Bytes, Count);
   TInk I;
   if (W.empty()) return I;
-  const UINT Code = CodePointAt(W, 0);
+  size_t Units = 0;
+  const UINT Code = CodePointAt(W, 0, &Units);
+  if (Units < W.size()) {
+    // A cluster of several characters: its shaped width stands for its ink.
+    TSize Size{};
+    GetTextExtentPoint32W(Dc, W.data(), int(W.size()), &Size);
+    I.Width = I.Advance = Size.cx;
+    return I;
+  }
   ABC A{};
   if (GetCharABCWidthsW(Dc, Code, Code, &A)) {
     I.Left = A.abcA;
@@ -90,9 +98,7 @@ HFONT TGlyphCells::Narrowed(HFONT Font, LONG Width) {
 }
 
 TGlyphCells::TFit TGlyphCells::Fit(HDC Dc, HFONT Font, const char* Bytes, Integer Count, Integer Span) {
-  unsigned Code = 0;
-  for (Integer K = 0; K < std::min<Integer>(Count, 4); ++K) Code |= unsigned(Byte(Bytes[K])) << (8 * K);
-  auto Key = std::make_tuple(Font, Code, Count, Span);
+  auto Key = std::make_tuple(Font, std::string(Bytes, size_t(std::max<Integer>(Count, 0))), Span);
   if (auto It = FFits.find(Key); It != FFits.end()) return It->second;
   TFit F;
   TInk I = InkOf(Dc, Bytes, Count);

@@ -12,6 +12,7 @@
 // remembers hold for one cell width: Clear when the grid changes.
 #pragma once
 #include <map>
+#include <string>
 #include <tuple>
 #include <vector>
 #include "platform/gdi/Gdi.h"
@@ -52,8 +53,8 @@ public:
   void Draw(HDC Dc, HFONT Font, Integer X, Integer Y, const TRect& Clip, const char* Run, Integer Count,
             Integer CellWidth);
 
-  // How one character (its Count bytes as Font, selected on Dc, reads
-  // them) stands in cells Span pixels wide: its pen position within them
+  // How one character or cluster (its Count bytes as Font, selected on Dc,
+  // reads them) stands in cells Span pixels wide: its pen position within them
   // and the narrowed font that draws it, or null for Font itself.
   struct TFit {
     Integer Offset = 0;  // pen position within the character's cells
@@ -65,7 +66,7 @@ private:
   HFONT Narrowed(HFONT Font, LONG Width);
 
   Integer FCellWidth = 0;
-  // By font, the character's bytes (up to four), their count and the span.
-  std::map<std::tuple<HFONT, unsigned, Integer, Integer>, TFit> FFits;
+  // By font, the character's (or cluster's) bytes and the span.
+  std::map<std::tuple<HFONT, std::string, Integer>, TFit> FFits;
   std::map<std::pair<HFONT, LONG>, HFONT> FNarrowed;
 };

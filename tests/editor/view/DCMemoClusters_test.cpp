@@ -71,12 +71,12 @@ bool LoneCharacter(const std::u16string& Piece) {
   return Piece.size() == 1 || (Piece.size() == 2 && Piece[0] >= 0xD800 && Piece[0] < 0xDC00);
 }
 
-// A letter of Latin, Greek or Cyrillic alone: the grid keeps it in one
-// cell, as in a line without clusters.
+// A letter of Latin, Greek, Cyrillic, Armenian or Georgian alone: the grid
+// keeps it in one cell, as in a line without clusters.
 bool OneCellLetter(const std::u16string& Piece) {
   if (Piece.size() != 1) return false;
   const char16_t C = Piece[0];
-  return C < 0x0300 || (C >= 0x0370 && C < 0x0530) || (C >= 0x1E00 && C < 0x2000);
+  return C < 0x0300 || (C >= 0x0370 && C < 0x0590) || (C >= 0x10A0 && C < 0x1100) || (C >= 0x1E00 && C < 0x2000);
 }
 
 class MemoClusters : public MemoOnScreen {
@@ -117,9 +117,9 @@ protected:
   // cluster as many whole cells wide as its shaped piece needs, and every
   // pixel of a cluster's ink lies within its own cells, with as much ink as
   // the cluster drawn alone by the text layer (no mark moved away, none on
-  // a dotted circle of its own). A lone character has the ink the grid
-  // gives it in any line (narrowed when it is wider than its cells), a
-  // Latin, Greek or Cyrillic letter in one cell.
+  // a dotted circle of its own). A cluster has the ink the grid gives it
+  // (narrowed where it is wider than its cells), a lone letter of Latin,
+  // Greek, Cyrillic, Armenian or Georgian in one cell.
   void ExpectClustersInTheirCells(Integer Line, const std::u16string& Text) {
     const Integer Cw = Memo->CharWidth(), Lh = Memo->LineHeight();
     const COLORREF Back = ColorToRGB(Memo->GetColor());
@@ -158,16 +158,15 @@ protected:
       EXPECT_LT(X1 - X0, Size.cx + Cw) << "a cluster is no wider than its piece needs";
       if (Fitted) {
         EXPECT_LE(X1 - X0, std::max<Integer>(Cw, Size.cx + Cw / 2)) << "a lone character in the cells nearest its width";
-        // As the grid draws the letter: placed, and narrowed, in its cells.
-        const AnsiString Bytes = Src()->GetLineText(Line).substr(size_t(From), size_t(To - From));
-        TGlyphCells Cells;
-        const TGlyphCells::TFit Fit = Cells.Fit(Dc, F->GetHandle(), Bytes.data(), Integer(Bytes.size()), X1 - X0);
-        if (Fit.Narrow) SelectObject(Dc, Fit.Narrow);
-        ExtTextOutA(Dc, 2 * Cw + Fit.Offset, 0, 0, nullptr, Bytes.data(), UINT(Bytes.size()), nullptr);
-        SelectObject(Dc, F->GetHandle());
-      } else {
-        TextOutW(Dc, 2 * Cw, 0, Piece.data(), int(Piece.size()));
       }
+      // As the grid draws the cluster: placed, and narrowed where it is
+      // wider, in its cells.
+      const AnsiString Bytes = Src()->GetLineText(Line).substr(size_t(From), size_t(To - From));
+      TGlyphCells Cells;
+      const TGlyphCells::TFit Fit = Cells.Fit(Dc, F->GetHandle(), Bytes.data(), Integer(Bytes.size()), X1 - X0);
+      if (Fit.Narrow) SelectObject(Dc, Fit.Narrow);
+      ExtTextOutA(Dc, 2 * Cw + Fit.Offset, 0, 0, nullptr, Bytes.data(), UINT(Bytes.size()), nullptr);
+      SelectObject(Dc, F->GetHandle());
       SelectObject(Dc, Old);
       Integer Alone = 0, Inside = 0;
       for (Integer Y = 0; Y < Lh; ++Y)

@@ -4,8 +4,8 @@
 // layout, and the words around it still stand one letter to a cell, as in
 // a line without such a letter, not spread with gaps after wide letters.
 // The letters of alphabets no code page has (Armenian, Georgian, Ethiopic,
-// Cherokee, Canadian syllabics) stand as tight, each in the whole cells
-// nearest its width; and every mark of a letter that carries two is drawn.
+// Cherokee, Canadian syllabics) stand as tight, each in one cell; and every
+// mark of a letter that carries two is drawn.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -22,7 +22,7 @@ struct TParagraph {
   const char* Lang;
   std::u16string Text;
   std::u16string Word;  // a word in it, of letters without marks
-  bool OneCellEach;     // an alphabet of the single-byte pages: a letter to a cell
+  bool OneCellEach;     // an alphabet: a letter to a cell
 };
 
 const TParagraph Paragraphs[] = {
@@ -30,13 +30,13 @@ const TParagraph Paragraphs[] = {
     {"Esperanto", u"La normo AppStream \u0109iam a\u016dtomate \u011dustas", u"AppStream", true},
     {"Welsh", u"Mae'r d\u0175r yn oer ac mae'r \u0177d yn tyfu", u"Mae'r", true},
     {"Armenian", u"\u0540\u0561\u0575\u0565\u0580\u0565\u0576 \u0563\u0580\u0561\u056f\u0561\u0576\u0578\u0582\u0569\u0575\u0578\u0582\u0576",
-     u"\u0563\u0580\u0561\u056f\u0561\u0576\u0578\u0582\u0569\u0575\u0578\u0582\u0576", false},  // Հայերեն գրականություն
+     u"\u0563\u0580\u0561\u056f\u0561\u0576\u0578\u0582\u0569\u0575\u0578\u0582\u0576", true},  // Հայերեն գրականություն
     {"Georgian", u"\u10e5\u10d0\u10e0\u10d7\u10e3\u10da\u10d8 \u10d4\u10dc\u10d0 \u10d3\u10d0 \u10d3\u10d0\u10db\u10ec\u10d4\u10e0\u10da\u10dd\u10d1\u10d0",
-     u"\u10e5\u10d0\u10e0\u10d7\u10e3\u10da\u10d8", false},  // ქართული ენა და დამწერლობა
+     u"\u10e5\u10d0\u10e0\u10d7\u10e3\u10da\u10d8", true},  // ქართული ენა და დამწერლობა
     {"Ethiopic", u"\u12a0\u121b\u122d\u129b \u124b\u1295\u124b \u12e8\u12a2\u1275\u12ee\u1335\u12eb \u1290\u12cd",
-     u"\u12a0\u121b\u122d\u129b", false},  // አማርኛ ቋንቋ የኢትዮጵያ ነው
-    {"Cherokee", u"\u13e3\u13b3\u13a9 \u13a6\u13ec\u13c2\u13af\u13cd\u13d7", u"\u13e3\u13b3\u13a9", false},  // ᏣᎳᎩ ᎦᏬᏂᎯᏍᏗ
-    {"Inuktitut", u"\u1403\u14c4\u1483\u144e\u1450\u1466 \u1405\u1450\u1466", u"\u1403\u14c4\u1483\u144e\u1450\u1466", false},  // ᐃᓄᒃᑎᑐᑦ ᐅᑐᑦ
+     u"\u12a0\u121b\u122d\u129b", true},  // አማርኛ ቋንቋ የኢትዮጵያ ነው
+    {"Cherokee", u"\u13e3\u13b3\u13a9 \u13a6\u13ec\u13c2\u13af\u13cd\u13d7", u"\u13e3\u13b3\u13a9", true},  // ᏣᎳᎩ ᎦᏬᏂᎯᏍᏗ
+    {"Inuktitut", u"\u1403\u14c4\u1483\u144e\u1450\u1466 \u1405\u1450\u1466", u"\u1403\u14c4\u1483\u144e\u1450\u1466", true},  // ᐃᓄᒃᑎᑐᑦ ᐅᑐᑦ
 };
 
 // The paragraph as an RTF document in the editor's own face and size, its
