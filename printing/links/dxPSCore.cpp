@@ -688,6 +688,18 @@ void TBasedxReportLink::ConvertCoords() {
 
 void TBasedxReportLink::CustomDrawItem(TAbstractdxReportCellData*, TCanvas*, const TRect&, const TRect&, bool&) {}
 
+namespace {
+// A report just built is held to the range a stored report is read in, so
+// that every report built (an aggregated one too) can be saved and shown
+// again: one beyond it is dropped and the build says so.
+void KeepOnlyStorableReport(std::unique_ptr<TdxReportCells>& ACells, TdxPSReportRenderInfo* ARenderInfo) {
+  if (ACells->BoundsFit()) return;
+  ACells.reset();
+  ARenderInfo->Refresh();
+  throw EdxPSPaginationError("The report is too large to cut into pages.");
+}
+}  // namespace
+
 void TBasedxReportLink::RebuildReport() {
   // The switch back from a stored report that failed rebuilds here, not
   // in a nested build.
@@ -728,7 +740,10 @@ void TBasedxReportLink::RebuildReport() {
   // Taken into another link's report: only where its pages may break is
   // wanted; the aggregating link lays out the pages.
   if (IsAggregated()) {
-    if (FromComponent) GetRenderInfo()->PrepareBreakCandidates();
+    if (FromComponent) {
+      KeepOnlyStorableReport(FReportCells, GetRenderInfo());
+      GetRenderInfo()->PrepareBreakCandidates();
+    }
     return;
   }
   dxPSSetUnitsPerInch(GetRenderInfo()->GetUnitsPerInch());
@@ -742,13 +757,7 @@ void TBasedxReportLink::RebuildReport() {
     }
     ::ReleaseDC(nullptr, DC);
     ConvertCoords();
-    // Held to the range a stored report is read in, so that every report
-    // built can be saved and shown again; one beyond it is not kept.
-    if (!FReportCells->BoundsFit()) {
-      FReportCells.reset();
-      GetRenderInfo()->Refresh();
-      throw EdxPSPaginationError("The report is too large to cut into pages.");
-    }
+    KeepOnlyStorableReport(FReportCells, GetRenderInfo());
     GetRenderInfo()->PrepareBreakCandidates();
   }
   RecalculatePageLayout();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Bitmap.h"
@@ -711,7 +713,78 @@ void TdxReportCell::DrawBackgroundAndBorders(HDC DC, Integer AStages) {
   if (HasBorders()) DrawBorders(DC);
 }
 
+namespace {
+// A device context keeps logical coordinates within 2^27 units, and a cell
+// draws in its own: a page lying farther than this from a cell's top-left
+// is drawn from a nearer corner.
+constexpr Int64 FarFromPage = Int64(1) << 26;
+// Where a cell cut for a page starts: this far before the page, past
+// whatever is drawn along a cell's edge (its border, a group's caption).
+constexpr Int64 CutBeforePage = Int64(1) << 20;
+
+// How far along one axis a cell at AOrigin (report coordinates) of extent
+// ASize is cut for the page part [APageStart, APageEnd): nothing when the
+// page lies near its origin, never past its far edge.
+Integer CutForPage(Int64 AOrigin, Integer ASize, Integer APageStart, Integer APageEnd) {
+  if (APageEnd - AOrigin <= FarFromPage) return 0;
+  return Integer(std::clamp<Int64>(APageStart - CutBeforePage - AOrigin, 0, std::max<Integer>(ASize, 0)));
+}
+
+Integer HeldToReportRange(Int64 V) {
+  return Integer(std::clamp<Int64>(V, -dxMaxReportCoordinate, dxMaxReportCoordinate));
+}
+
+// While it lives, a cell that reaches the page from far before it starts
+// just before the page, the DC's origin at that new corner, and its
+// children are moved to keep their places in the report: what the page
+// shows lies near the cell's origin, in the range the DC keeps. The cut
+// part is off the page, so the page shows what it shows of the whole cell.
+// The bounds and the origin come back when it ends, also on errors.
+class TPageCut {
+public:
+  TPageCut(TdxReportCell* ACell, HDC DC, const TRect& AClipRect) : FDC(DC) {
+    const TPoint O = ACell->GetAbsoluteOrigin();
+    const TRect& B = ACell->BoundsRect;
+    FShift = {CutForPage(O.X, B.Right - B.Left, AClipRect.Left, AClipRect.Right),
+              CutForPage(O.Y, B.Bottom - B.Top, AClipRect.Top, AClipRect.Bottom)};
+    if (FShift.X == 0 && FShift.Y == 0) return;
+    Keep(ACell);
+    ACell->BoundsRect.Left += FShift.X;
+    ACell->BoundsRect.Top += FShift.Y;
+    for (Integer I = 0; I < ACell->CellCount(); ++I) MoveBack(ACell->Cells(I));
+    for (Integer I = 0; I < ACell->DataItemCount(); ++I)
+      if (auto* V = dynamic_cast<TdxReportVisualItem*>(ACell->DataItems(I))) MoveBack(V);
+    OffsetWindowOrgEx(FDC, -FShift.X, -FShift.Y, nullptr);
+  }
+  ~TPageCut() {
+    if (FKept.empty()) return;
+    OffsetWindowOrgEx(FDC, FShift.X, FShift.Y, nullptr);
+    for (const auto& [Item, Bounds] : FKept) Item->BoundsRect = Bounds;
+  }
+  TPageCut(const TPageCut&) = delete;
+  TPageCut& operator=(const TPageCut&) = delete;
+
+private:
+  void Keep(TdxReportVisualItem* AItem) { FKept.emplace_back(AItem, AItem->BoundsRect); }
+  // A child far off the page may not have room in the int range at its
+  // moved place: it is held to the report's range, still off the page.
+  void MoveBack(TdxReportVisualItem* AItem) {
+    Keep(AItem);
+    TRect& R = AItem->BoundsRect;
+    R = {HeldToReportRange(Int64(R.Left) - FShift.X), HeldToReportRange(Int64(R.Top) - FShift.Y),
+         HeldToReportRange(Int64(R.Right) - FShift.X), HeldToReportRange(Int64(R.Bottom) - FShift.Y)};
+  }
+
+  HDC FDC;
+  TPoint FShift{};
+  std::vector<std::pair<TdxReportVisualItem*, TRect>> FKept;
+};
+}  // namespace
+
+// A cell that reaches the page from farther than a DC's coordinates go is
+// drawn from a corner just before the page (TPageCut).
 void TdxReportCell::DrawItself(HDC DC, const TRect& AClipRect, Integer AStages) {
+  const TPageCut Cut(this, DC, AClipRect);
   TClipSaver Outer(DC);
   if (GetClipChildren()) {
     const Integer T = [&] {

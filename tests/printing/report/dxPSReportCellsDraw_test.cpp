@@ -3,6 +3,8 @@
 // look-and-feels, on a 96-dpi screen page (one report unit a pixel).
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gdi/Text.h"
 
 #include "printing/report/ReportCellsSupport.h"
@@ -67,6 +69,63 @@ TEST_F(ReportCellsDrawTest, CellsClipTheirChildrenAndTheFirstDataItemLiesOnTop) 
   EXPECT_EQ(Page.Pixel(30, 37), RGB(255, 0, 0)) << "the first item over the second";
   EXPECT_EQ(Page.Pixel(42, 42), RGB(0, 255, 0));
   EXPECT_EQ(Page.Pixel(90, 30), RGB(255, 255, 255)) << "invisible items are not drawn";
+}
+
+// A row far taller than a page (300 000 000 units, past the 2^27 a device
+// context keeps logical coordinates in) inside a root as tall: every page
+// it spans shows its background and side borders, the child cell and the
+// data item placed on that page, its top border only on the first page
+// and its bottom border only on the last. Drawing leaves every bound and
+// the DC's origin as they were.
+TEST_F(ReportCellsDrawTest, ACellFarTallerThanAPageShowsOnEveryPageItSpans) {
+  constexpr Integer Tall = 300000000, PageW = 120, PageH = 50;
+  const struct {
+    const char* Name;
+    Integer Top;
+    bool TopBorder, BottomBorder;
+  } Pages[] = {{"first page", 0, true, false}, {"middle page", Tall / 2, false, false},
+               {"last page", Tall - PageH, false, true}};
+  for (const auto& P : Pages) {
+    SCOPED_TRACE(P.Name);
+    TCellsLink Link;
+    TdxReportCell* Root = Link.Cells()->GetCells();
+    Root->BoundsRect = TRect{0, 0, PageW, Tall};
+    Root->CellSides = 0;
+    auto* Row = new TdxReportCell(Root);
+    Row->BoundsRect = TRect{10, 5, 110, Tall};
+    Row->Transparent = false;
+    Row->SetColor(clYellow);
+    auto* Child = new TdxReportCell(Row);
+    Child->BoundsRect = TRect{10, P.Top + 20, 40, P.Top + 30};
+    Child->Transparent = false;
+    Child->SetColor(clRed);
+    Child->CellSides = 0;
+    auto* Item = Box(Row, TRect{50, P.Top + 20, 80, P.Top + 30}, clBlue);
+    const std::vector<TRect> Before{Root->BoundsRect, Row->BoundsRect, Child->BoundsRect, Item->BoundsRect};
+
+    rptest::TScreenPage Page(PageW, PageH);
+    TdxPSReportRenderer* R = Link.GetRenderer();
+    R->BeginDrawing(Page.Dc());
+    SetWindowOrgEx(Page.Dc(), 0, P.Top, nullptr);
+    Root->DrawItself(Page.Dc(), TRect{0, P.Top, PageW, P.Top + PageH});
+    TPoint Org{};
+    GetWindowOrgEx(Page.Dc(), &Org);
+    SetWindowOrgEx(Page.Dc(), 0, 0, nullptr);
+    R->EndDrawing();
+
+    const COLORREF Black = RGB(0, 0, 0), Yellow = RGB(255, 255, 0);
+    EXPECT_EQ(Page.Pixel(60, 40), Yellow) << "the row's background";
+    EXPECT_EQ(Page.Pixel(9, 40), Black) << "its left border";
+    EXPECT_EQ(Page.Pixel(109, 40), Black) << "its right border";
+    EXPECT_EQ(Page.Pixel(25, 25), RGB(255, 0, 0)) << "the child cell on the page";
+    EXPECT_EQ(Page.Pixel(65, 25), RGB(0, 0, 255)) << "the data item on the page";
+    EXPECT_EQ(Page.Pixel(60, 4), P.TopBorder ? Black : Yellow) << "its top border";
+    EXPECT_EQ(Page.Pixel(60, PageH - 1), P.BottomBorder ? Black : Yellow) << "its bottom border";
+    EXPECT_EQ(Org, (TPoint{0, P.Top}));
+    EXPECT_EQ((std::vector<TRect>{Root->BoundsRect, Row->BoundsRect, Child->BoundsRect, Item->BoundsRect}), Before);
+    if (P.Top == Tall / 2)
+      rptest::WritePng(rptest::ShotPath("cells-tall-middle.png"), Page.Width(), Page.Height(), Page.Rgb());
+  }
 }
 
 TEST_F(ReportCellsDrawTest, ACustomDrawHandlerCannotChangeTheItemForGood) {

@@ -53,6 +53,21 @@ protected:
     for (int I = 0; I < 4; ++I) V |= std::uint32_t(Byte(S[At + I])) << (8 * I);
     return Integer(V);
   }
+  // The build says the report is too large and keeps nothing a save could
+  // write.
+  void ExpectNotBuilt(TRowsLink* T) {
+    try {
+      Printer->RebuildReport(T);
+      ADD_FAILURE() << "built";
+    } catch (const EdxPSPaginationError& E) {
+      EXPECT_EQ(std::string(E.Message()), "The report is too large to cut into pages.");
+    }
+    EXPECT_EQ(T->GetPageCount(), 0);
+    EXPECT_EQ(T->GetReportCells(), nullptr);
+    TMemoryStream Saved;
+    EXPECT_THROW(T->SaveDataToStream(&Saved), EdxPSPaginationError);
+    EXPECT_EQ(Saved.GetSize(), 0);
+  }
   TRowsSource* Source = nullptr;
   static inline std::vector<DWORD> Results;
   static inline std::vector<std::string> Dropped;
@@ -343,17 +358,70 @@ TEST_F(StoredTest, EveryReportBuiltIsSavedAndReadBackWithItsPages) {
       EXPECT_EQ(Back->GetPageCount(), T->GetPageCount());
       continue;
     }
-    try {
-      Printer->RebuildReport(T);
-      ADD_FAILURE() << "built";
-    } catch (const EdxPSPaginationError& E) {
-      EXPECT_EQ(std::string(E.Message()), "The report is too large to cut into pages.");
-    }
-    EXPECT_EQ(T->GetPageCount(), 0);
-    EXPECT_EQ(T->GetReportCells(), nullptr);
-    EXPECT_THROW(T->SaveDataToStream(&Saved), EdxPSPaginationError);
-    EXPECT_EQ(Saved.GetSize(), 0);
+    ExpectNotBuilt(T);
   }
+}
+
+// A link taken into another link's report keeps its cells as built, and is
+// held to the same range when built: one beyond it is refused as any
+// other, instead of building and then failing to save.
+TEST_F(StoredTest, AnAggregatedReportIsHeldToTheSameRangeWhenBuilt) {
+  TRowsLink* Host = NewLink(Source);
+  const struct {
+    const char* Name;
+    Integer Rows;
+    bool Builds;
+  } Cases[] = {{"at the limit", 2, true}, {"beyond it", 3, false}};
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    auto* Tall = new TRowsSource(Form.get());
+    Tall->Rows = C.Rows;
+    Tall->RowHeight = 500000000;
+    TRowsLink* T = NewLink(Tall);
+    T->SetAggregatingLink(Host);
+    ASSERT_TRUE(T->IsAggregated());
+    if (!C.Builds) {
+      ExpectNotBuilt(T);
+      continue;
+    }
+    Printer->RebuildReport(T);
+    ASSERT_NE(T->GetReportCells(), nullptr);
+    TMemoryStream Saved;
+    T->SaveDataToStream(&Saved);
+    EXPECT_GT(Saved.GetSize(), 0);
+  }
+}
+
+// One row of 5 000 000 pixels, 250 000 000 units: taller than the 2^27
+// units a device context keeps logical coordinates in, well inside the
+// report's range. Its colour shows on its first, middle and last pages,
+// built and loaded back.
+TEST_F(StoredTest, ARowTallerThanADeviceContextsRangeShowsOnEveryPageItSpans) {
+  Source->Rows = 1;
+  Source->RowHeight = 5000000;
+  TRowsLink* L = NewLink(Source);
+  Printer->RebuildReport(L);
+  TMemoryStream M;
+  L->SaveDataToStream(&M);
+  TRowsLink* Stored = NewLink(nullptr);
+  Stored->LoadDataFromStream(&M);
+  Printer->RebuildReport(Stored);
+  const Integer Pages = L->GetPageCount();
+  ASSERT_GT(Pages, 1000);
+  ASSERT_EQ(Stored->GetPageCount(), Pages);
+  // The row's column below the top margin; on the last page it ends above
+  // the page's middle.
+  const TPoint InRow{60, 50}, BelowLastPart{60, 200};
+  for (TRowsLink* Link : {L, Stored})
+    for (Integer P : {0, Pages / 2, Pages - 1}) {
+      SCOPED_TRACE(std::string(Link == L ? "built" : "loaded") + ", page " + std::to_string(P));
+      TBitmap B;
+      B.SetSize(200, 260);
+      Printer->PaintPage(B.Canvas(), P, {0, 0, 200, 260}, {0, 0, 200, 260}, Link);
+      EXPECT_EQ(B.Canvas()->GetPixel(InRow.X, InRow.Y), ColorToRGB(clNavy));
+      EXPECT_EQ(B.Canvas()->GetPixel(BelowLastPart.X, BelowLastPart.Y),
+                ColorToRGB(P == Pages - 1 ? clWhite : clNavy));
+    }
 }
 
 // A file dropped on the preview: only a stored report is offered a copy,
