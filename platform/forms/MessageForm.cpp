@@ -10,7 +10,9 @@
 #include "platform/forms/StdCtrls.h"
 #include "platform/gdi/IconApi.h"
 #include "platform/gdi/IconGraphic.h"
+#include "platform/rtl/CodePages.h"
 #include "platform/rtl/Utf16.h"
+#include "platform/rtl/WholeCharacters.h"
 #include "platform/win/Resources.h"
 #include "platform/win/SysMetrics.h"
 
@@ -70,14 +72,25 @@ Integer WrapWidth(TLabel& Label, const TText& Text, Integer ScreenLimit) {
   return WrapW;
 }
 
+// Where a word's head of Cut units may end without parting a character:
+// at least after the first character whole, so that a line is never empty.
+std::size_t WholeCharacters(const WideString& Word, std::size_t Cut) {
+  if (const std::size_t End = WholeCodePointsEnd(Word, Cut)) return End;
+  return std::min<std::size_t>(Word.size(), IsSurrogatePairAt(Word, 0) ? 2 : 1);
+}
+std::size_t WholeCharacters(const AnsiString& Word, std::size_t Cut) {
+  if (const std::size_t End = WholeAnsiCharactersEnd(Word, Cut)) return End;
+  return std::min<std::size_t>(Word.size(), IsDBCSLeadByte(BYTE(Word[0])) ? 2 : 1);
+}
+
 // A word wider than the screen (a file name deep in folders) is broken
 // where its line is full, as a system message box breaks it, so that no
 // part of it is cut. Lines wrap at blanks only, so the text shown gets
-// line breaks there; a character of two UTF-16 units stays whole. Leaves
+// line breaks there; a character of two UTF-16 units, or of a lead and a
+// trail byte, stays whole. Leaves
 // the result in the label.
 template <class TText>
 TText BreakWordsWiderThan(TLabel& Label, const TText& Text, Integer Limit) {
-  using TUnit = std::make_unsigned_t<typename TText::value_type>;
   const auto* Blanks = MessageBlanks<typename TText::value_type>;
   auto Fits = [&](const TText& Piece) {
     SetLabelText(Label, Piece);
@@ -95,7 +108,7 @@ TText BreakWordsWiderThan(TLabel& Label, const TText& Text, Integer Limit) {
         if (Fits(Word.substr(0, Mid))) Lo = Mid;
         else Hi = Mid - 1;
       }
-      if (Lo > 1 && IsLowSurrogate(TUnit(Word[Lo]))) --Lo;
+      Lo = WholeCharacters(Word, Lo);
       Out += Word.substr(0, Lo);
       Out += typename TText::value_type('\n');
       Word.erase(0, Lo);

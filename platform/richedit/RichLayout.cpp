@@ -1226,30 +1226,27 @@ const TRichRowLayout& TRichLayout::RowOf(Integer Paragraph) {
   TCellEdges E = CellEdges(R, FParams.WidthTwips);
   // What each cell's widest word needs, measured only for a row too wide,
   // over the run of rows of the same cells about it: a table's columns
-  // keep one width down the table.
+  // keep one width down the table. A run is rows whose paragraphs follow
+  // one another: a paragraph between two tables of the same cells parts
+  // them, and each is measured on its own.
   auto Needs = [&]() -> std::vector<long long> {
     const auto& Rows = FDoc.Rows();
     if (RowIndex < 0 || std::size_t(RowIndex) >= Rows.size()) return {};
     FRunStart.resize(Rows.size(), -1);
-    if (FRunStart[std::size_t(RowIndex)] < 0) {
-      Integer From = RowIndex, To = RowIndex;
-      while (From > 0 && SameCells(Rows[std::size_t(From - 1)], R)) --From;
-      while (std::size_t(To + 1) < Rows.size() && SameCells(Rows[std::size_t(To + 1)], R)) ++To;
-      for (Integer K = From; K <= To; ++K) FRunStart[std::size_t(K)] = From;
-    }
-    const Integer From = FRunStart[std::size_t(RowIndex)];
-    if (const auto It = FRunNeeds.find(From); It != FRunNeeds.end()) return It->second;
+    if (const Integer Known = FRunStart[std::size_t(RowIndex)]; Known >= 0) return FRunNeeds.at(Known);
     auto InRun = [&](Integer P) {
       const Integer Of = Paras[std::size_t(P)].Row;
-      return Of >= 0 && std::size_t(Of) < Rows.size() && FRunStart[std::size_t(Of)] == From;
+      return Of >= 0 && std::size_t(Of) < Rows.size() && (Of == RowIndex || SameCells(Rows[std::size_t(Of)], R));
     };
     Integer RunFirst = First, RunLast = Last;
     while (RunFirst > 0 && InRun(RunFirst - 1)) --RunFirst;
     while (std::size_t(RunLast + 1) < Paras.size() && InRun(RunLast + 1)) ++RunLast;
+    const Integer From = Paras[std::size_t(RunFirst)].Row;
     std::vector<long long> Need(E.Edges.size(), 0);
     const long long Slack = 1440 / std::max(1, FFonts.DpiX()) + 1;
     for (Integer P = RunFirst; P <= RunLast; ++P) {
       const TRichParagraph& Para = Paras[std::size_t(P)];
+      FRunStart[std::size_t(Para.Row)] = From;
       const std::size_t C = CellFor(E, Para.Cell);
       if (Para.NestRow >= 0 || (E.Specs[C] && E.Specs[C]->TextFlow != TRichTextFlow::Horizontal)) continue;
       const long long Piece = (long long)WidestPiece(P) * 1440 / std::max(1, FFonts.DpiX());

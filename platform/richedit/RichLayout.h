@@ -432,7 +432,8 @@ private:
   std::size_t FRowsReleasedTo = 0;
   std::size_t FLastRow = 0;       // the first paragraph of the row RowOf gave last
   // For a row too wide for the page: the first row of the run of rows of
-  // the same cells it belongs to (-1 until asked), and what each cell of
+  // the same cells, one after another with no paragraph between, that it
+  // belongs to (-1 until asked), and what each cell of
   // such a run needs so that no word of it is cut (twips), by its first row.
   std::vector<Integer> FRunStart;
   std::unordered_map<Integer, std::vector<long long>> FRunNeeds;

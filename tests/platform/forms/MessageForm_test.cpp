@@ -128,26 +128,34 @@ TEST_F(MessageFormTest, LongFileNameInTheTextShowsWhole) {
 
 // A name wider than the screen (a file deep in folders) is broken where its
 // line is full: the box stays on the screen and shows every character, a
-// character of two UTF-16 units never parted.
+// character of two UTF-16 units, or of a lead and a trail byte of the ANSI
+// code page, never parted between two lines.
 TEST_F(MessageFormTest, ANameWiderThanTheScreenIsBrokenNotCut) {
   WideString Deep = u"/home/user";
   while (Deep.size() < 400) Deep += u"/a-folder-deep-down";
+  auto Repeat = [](const WideString& Piece, int Times) {
+    WideString R;
+    for (int I = 0; I < Times; ++I) R += Piece;
+    return R;
+  };
   struct TCase {
     const char* Why;
     WideString Text;
     bool Wide;
+    UINT CodePage;   // the ANSI code page the box runs under
   } const Cases[] = {
-      {"ANSI", u"Cannot create file \"" + Deep + u"/report.pdf\". Permission denied", false},
-      {"wide, pairs of units", u"Cannot open \"/tmp/" + WideString(100, u'x') +
-                                   [] {
-                                     WideString P;
-                                     for (int I = 0; I < 150; ++I) P += u"\U0001F4C1";
-                                     return P;
-                                   }() + u"\".",
-       true},
+      {"ANSI", u"Cannot create file \"" + Deep + u"/report.pdf\". Permission denied", false, 1252},
+      {"wide, pairs of units", u"Cannot open \"/tmp/" + WideString(100, u'x') + Repeat(u"\U0001F4C1", 150) + u"\".",
+       true, 1252},
+      // Letters of one and of two bytes mixed, so that a line's end falls
+      // on either byte of a double-byte letter.
+      {"ANSI, double-byte letters", u"Cannot open \"/tmp/" + Repeat(u"東京x", 120) + u"\".", false, 932},
+      {"wide, pairs mixed with single units", u"Cannot open \"/tmp/" + Repeat(u"a\U00020B9F", 150) + u"\".", true,
+       1252},
   };
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
+    TAnsiCodePageOverride Acp(C.CodePage);
     std::unique_ptr<TForm> F(C.Wide ? CreateMessageForm("Error", C.Text, IDI_HAND, {mrOk}, 0)
                                     : CreateMessageForm("Error", WideToAnsi(C.Text), IDI_HAND, {mrOk}, 0));
     auto* Label = dynamic_cast<TControl*>(F->FindComponent("Message"));
@@ -155,16 +163,39 @@ TEST_F(MessageFormTest, ANameWiderThanTheScreenIsBrokenNotCut) {
     EXPECT_LE(Label->GetLeft() + Label->GetWidth(), F->ClientWidth()) << "the box holds the label";
     EXPECT_LE(F->GetWidth(), GetSystemMetrics(SM_CXSCREEN)) << "the screen holds the box";
     EXPECT_GT(Label->GetHeight(), 3 * -F->GetFont()->GetHeight()) << "the name takes lines of its own";
-    WideString Shown = C.Wide ? Label->GetWideText() : AnsiToWide(Label->GetCaption());
-    for (std::size_t I = Shown.find(u'\n'); I != WideString::npos; I = Shown.find(u'\n', I)) {
-      if (I + 1 < Shown.size()) EXPECT_FALSE(IsLowSurrogate(Shown[I + 1])) << "at " << I;
-      Shown.erase(I, 1);
+    // Each line on its own holds whole characters.
+    WideString Joined;
+    if (C.Wide) {
+      const WideString Shown = Label->GetWideText();
+      for (std::size_t Start = 0; Start <= Shown.size();) {
+        const std::size_t End = std::min(Shown.find(u'\n', Start), Shown.size());
+        const WideString Line = Shown.substr(Start, End - Start);
+        SCOPED_TRACE(::testing::Message() << "line at " << Start);
+        if (!Line.empty()) {
+          EXPECT_FALSE(IsLowSurrogate(Line.front())) << "the line starts with the second half of a pair";
+          EXPECT_FALSE(IsHighSurrogate(Line.back())) << "the line ends with the first half of a pair";
+        }
+        Joined += Line;
+        Start = End + 1;
+      }
+    } else {
+      const AnsiString Shown = Label->GetCaption();
+      for (std::size_t Start = 0; Start <= Shown.size();) {
+        const std::size_t End = std::min(Shown.find('\n', Start), Shown.size());
+        const AnsiString Line = Shown.substr(Start, End - Start);
+        std::size_t At = 0;
+        while (At < Line.size()) At += IsDBCSLeadByte(BYTE(Line[At])) ? 2 : 1;
+        EXPECT_EQ(At, Line.size()) << "the line at " << Start << " ends with a lead byte";
+        Joined += AnsiToWide(Line);
+        Start = End + 1;
+      }
     }
-    EXPECT_EQ(Shown, C.Text) << "every character is shown";
+    EXPECT_EQ(Joined, C.Text) << "every character is shown";
     F->Show();
     App->ProcessMessages();
     TRect Rc = F->BoundsRect();
-    const std::string Shot = std::string("messagebox-deep-name-") + (C.Wide ? "wide" : "ansi") + ".png";
+    const std::string Shot = std::string("messagebox-deep-name-") + (C.Wide ? "wide" : "ansi") + "-" +
+                             std::to_string(C.CodePage) + "-" + std::to_string(&C - Cases) + ".png";
     HeadlessDisplay().SaveScreenshot(sxtest::TmpPath(Shot), &Rc);
   }
 }

@@ -369,6 +369,26 @@ TEST(RichPages, ANarrowedTableKeepsItsWordsWholeAndItsColumnsInLine) {
       }
     }
   }
+  // The same cells again as a second table after a paragraph: each table
+  // is measured on its own, so the word in the second keeps its width
+  // though the first has only short words.
+  {
+    const std::string Row = "\\trowd\\trgaph" + std::to_string(Gap) + "\\cellx" + std::to_string(First) + "\\cellx" +
+                            std::to_string(Reach + (Reach - First) / 10) + " ";
+    const TRichDocument Doc = RtfRead(Head + Row + "\\pard\\intbl Short\\cell \\pard\\intbl" + Long + "\\cell \\row " +
+                                      "\\pard Between the tables.\\par " + Row + "\\pard\\intbl {\\b " + Word +
+                                      "}\\cell \\pard\\intbl" + Long + "\\cell \\row }");
+    ExpectEveryWordOnce(Doc, DrawPages(Doc));
+    TRichLayout L(Doc, Params);
+    const Integer Last = Integer(Doc.Paragraphs().size()) - 2;   // the second table's last cell
+    ASSERT_GE(Doc.Paragraphs()[std::size_t(Last)].Row, 0);
+    // The first table is laid out first, as pages are.
+    EXPECT_LE(L.RowOf(0).Cells.at(1).Right, Reach / 15);
+    const TRichRowLayout& Second = L.RowOf(Last);
+    ASSERT_EQ(Second.Cells.size(), 2u);
+    EXPECT_EQ(Second.Cells[0].Paragraphs.at(0).Lines.size(), 1u) << "the second table's word is cut";
+    EXPECT_LE(Second.Cells[1].Right, Reach / 15);
+  }
   // Twelve columns holding the word cannot all keep its width: the row
   // narrows in one proportion, its cells side by side and alike.
   std::string Many = Head + "\\trowd\\trgaph" + std::to_string(Gap);
