@@ -180,7 +180,9 @@ TEST(HarnessSheets, SymbolFaceCodesReachTheCellsAsTheirCharacters) {
     std::string Text;
     for (const auto& [Pos, Cell] : ParseCells(C.Read, F.Tail)) Text += Cell.Text + "\n";
     EXPECT_NE(Text.find("Dot item"), std::string::npos) << Text;
-    if (F.HasBullet) EXPECT_NE(Text.find("\u2022"), std::string::npos) << Text;
+    if (F.HasBullet) {
+      EXPECT_NE(Text.find("\u2022"), std::string::npos) << Text;
+    }
     for (const char* Code : {"\u00B7", "\u00A7", "\u00FC", "(J)"}) EXPECT_EQ(Text.find(Code), std::string::npos) << Text;
     // Five codes: the smiley twice, the three bullets.
     int Replaced = 0, Found = 0;
