@@ -15,11 +15,15 @@
 # each claims. jpeg_progressive holds N such claims of a progressive JPEG,
 # whose decoding holds its coefficients at full size (192 MB each): a page
 # decodes such pictures up to 512 MiB together, so time and peak stay those
-# of the first two however many follow on the page.
+# of the first two however many follow on the page. rle_claims holds N
+# one-inch WMF pictures of 144 bytes, each a STRETCHDIB of an RLE8 bitmap
+# claiming 1,048,576 x 16 pixels whose rows end at once (34 bytes of bits):
+# each is decoded at its box's 300 x 16 pixels, so time and peak follow
+# the pictures on the page, not the 16 million pixels each claims.
 #   bench/doubling_sweep.sh BUILD_DIR [FAMILY...]
 # FAMILIES: prose tabs_in_line tab_each_line rows bidi_words pictures
-# styled_runs long_word row_cells jpeg_claims jpeg_progressive text_lines
-# mixed_lines.
+# styled_runs long_word row_cells jpeg_claims jpeg_progressive rle_claims
+# text_lines mixed_lines.
 # styled_runs goes through the editor's import to RTF by default;
 # FORMAT=html takes the HTML road, FORMAT=pdf the batch's, and ROAD=rich
 # FORMAT=pdf the rich edit reading the file itself.
@@ -29,7 +33,7 @@
 set -eu
 BUILD=${1:-build-release}
 shift || true
-FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures styled_runs long_word row_cells jpeg_claims jpeg_progressive text_lines mixed_lines}
+FAMILIES=${*:-prose tabs_in_line tab_each_line rows bidi_words pictures styled_runs long_word row_cells jpeg_claims jpeg_progressive rle_claims text_lines mixed_lines}
 HARNESS="$BUILD/tests/tools/convert-harness"
 [ -x "$HARNESS" ] || { echo "no $HARNESS: build first" >&2; exit 1; }
 STEPS=${STEPS:-4}
@@ -69,6 +73,18 @@ elif fam in ("jpeg_claims", "jpeg_progressive"):
              ("ffda000c030100020003000000" if prog else "ffda000c03010002000300003f") + "00" +
              "00" * 64 + "ffd9")
     p = r"{\pict\jpegblip\picw100\pich100\picwgoal1440\pichgoal1440 " + claim + "}"
+    data = rtf((p + " ") * n + r"\par ")
+elif fam == "rle_claims":
+    w, h = 1 << 20, 16
+    bits = b"\0\0" * h + b"\0\1"
+    dib = struct.pack("<IiiHHIIiiII", 40, w, h, 1, 8, 1, len(bits), 0, 0, 2, 0) + \
+        struct.pack("<II", 0xE08020, 0x0000FF) + bits
+    def rec(f, d): return struct.pack("<IH", (6 + len(d)) // 2, f) + d
+    blit = struct.pack("<IH8H", 0x00CC0020, 0, h, 16, 0, 0, 200, 200, 0, 0)
+    recs = rec(0x020C, struct.pack("<HH", 200, 200)) + rec(0x0F43, blit + dib) + rec(0, b"")
+    words = (18 + len(recs)) // 2
+    wmf = struct.pack("<HHHIHIH", 1, 9, 0x300, words, 0, words, 0) + recs
+    p = r"{\pict\wmetafile8\picw2000\pich2000\picwgoal1440\pichgoal1440 " + wmf.hex() + "}"
     data = rtf((p + " ") * n + r"\par ")
 elif fam == "styled_runs":
     # One paragraph, word i in font i % 64 at one of nine sizes: no two
@@ -110,7 +126,7 @@ base() {
     tab_each_line) echo "10000 rtf rtf batch" ;; rows) echo "2000 pdf rtf batch" ;;
     bidi_words) echo "4000 svg txt batch" ;; pictures) echo "1600 svg rtf rich" ;;
     styled_runs) echo "1250 rtf rtf batch" ;; long_word) echo "4000 pdf rtf batch" ;;
-    row_cells) echo "32000 pdf rtf rich" ;; jpeg_claims|jpeg_progressive) echo "5 pdf rtf rich" ;;
+    row_cells) echo "32000 pdf rtf rich" ;; jpeg_claims|jpeg_progressive|rle_claims) echo "5 pdf rtf rich" ;;
     text_lines) echo "2000 png txt batch" ;; mixed_lines) echo "10000 png rtf batch" ;;
     *) echo "unknown family $1" >&2; exit 2 ;;
   esac

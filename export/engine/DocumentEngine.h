@@ -166,6 +166,10 @@ public:
   // RenderRichEdit left empty, named by their place in the document and
   // their page, with why; "" when every picture was drawn.
   AnsiString GetPictureWarning() const;
+  // A picture of the current page left empty, by its place in the document
+  // (0 first), or -1 when the page does not say which (a bitmap of the
+  // page's metafile): the first reason of each is kept.
+  void NoteUndrawnPicture(Integer Picture, const AnsiString& Reason);
 
   // --- settings ----------------------------------------------------------------
   const AnsiString& GetFileName() const { return FFileName; }
@@ -572,8 +576,9 @@ private:
   std::vector<TTableRecord> FTableRecords;
   Integer FCurrentTable = -1;
 
-  // The pictures RenderRichEdit left empty, by their place in the document
-  // (0 first): the first page that left each and why.
+  // The pictures left empty, by their place in the document (0 first): the
+  // first page that left each and why. Pictures of unknown place are keyed
+  // by their page, below -1 (-1 - page).
   struct TUndrawnPicture {
     Integer Page;
     AnsiString Reason;

@@ -50,11 +50,15 @@ AnsiString TgtCustomDocumentEngine::GetPictureWarning() const {
   std::size_t I = 0;
   for (const auto& [Picture, U] : FUndrawnPictures) {
     if (I == Named) break;
-    Said += (I++ ? "; picture " : "picture ") + std::to_string(Picture + 1) + " on page " + std::to_string(U.Page) +
-            " (" + U.Reason + ")";
+    Said += (I++ ? "; " : "") + (Picture >= 0 ? "picture " + std::to_string(Picture + 1) : AnsiString("a picture")) +
+            " on page " + std::to_string(U.Page) + " (" + U.Reason + ")";
   }
   if (Count > Named) Said += "; and " + std::to_string(Count - Named) + " more";
   return Said + ".";
+}
+
+void TgtCustomDocumentEngine::NoteUndrawnPicture(Integer Picture, const AnsiString& Reason) {
+  FUndrawnPictures.try_emplace(Picture >= 0 ? Picture : -1 - FCurrentPage, TUndrawnPicture{FCurrentPage, Reason});
 }
 
 void TgtCustomDocumentEngine::RenderRichEdit(IgtRichEditTarget& RichEdit, Integer StartChar, double Left,
@@ -81,7 +85,7 @@ void TgtCustomDocumentEngine::RenderRichEdit(IgtRichEditTarget& RichEdit, Intege
     Range.chrg.cpMin = Start;
     const LRESULT Next = RichEdit.FormatRange(1, &Range);
     for (const TRichUndrawnPicture& P : RichEdit.UndrawnPictures())
-      FUndrawnPictures.try_emplace(P.Picture, TUndrawnPicture{FCurrentPage, P.Reason});
+      NoteUndrawnPicture(P.Picture, P.Reason);
     // A control that makes no progress would open pages for ever.
     if (Next < Last && Next != -1 && Next > Start) {
       NewPage();

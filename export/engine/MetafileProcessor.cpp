@@ -4,6 +4,7 @@
 #include <cmath>
 #include "platform/gdi/Emf.h"
 #include "platform/gdi/EmfMapping.h"
+#include "platform/gdi/PictureMark.h"
 
 TgtMetafileProcessor::TgtMetafileProcessor(TgtCustomDocumentEngine& Engine) : FEngine(Engine) {
   const Word Caps = Engine.GetCapabilities();
@@ -111,6 +112,9 @@ void TgtMetafileProcessor::Dispatch(const TEmfRecord& Rec) {
       break;
     case EMR_POLYPOLYLINE: case EMR_POLYPOLYGON: case EMR_POLYPOLYLINE16: case EMR_POLYPOLYGON16:
       PlayPolyPoly(Rec);
+      break;
+    case EMR_GDICOMMENT:
+      if (const auto Picture = ReadPictureMark(TEmrGdiComment::Read(Rec).Data)) FPicture = *Picture;
       break;
     case EMR_SETWINDOWEXTEX: FWindowExt = TEmrPointL::Read(Rec).Pt; UpdateMappingScale(); break;
     case EMR_SETWINDOWORGEX: FWindowOrg = TEmrPointL::Read(Rec).Pt; break;

@@ -161,6 +161,23 @@ private:
   void StoreImage(DWORD Rop, Integer Index, std::shared_ptr<TgtImageItem> Item, TBitmap& B);
   void AppendImageBand(TBitmap& Band);
   bool CropToVisible(double& X, double& Y, double& W, double& H, TBitmap& B) const;
+  // A record's bitmap is decoded at no more pixels than it shows: its box
+  // of W x H page units at ShownDpi, cut in proportion to MaxShownPixels.
+  // A PDF is zoomed and printed, so a picture keeps a printed page's pixels,
+  // or its own when fewer.
+  static constexpr double ShownDpi = 300;
+  static constexpr Int64 MaxShownPixels = Int64(1) << 24;
+  // What the page's bitmaps may hold together, decoded (2^26 pixels, some
+  // 200 MB at 24 bits): a bitmap past it is left empty and told to the
+  // engine, so that a page of many large claims costs what one page holds.
+  static constexpr Int64 PagePixels = Int64(1) << 26;
+  TSize ShownPixels(double W, double H) const;
+  // Takes Kept's pixels from the page's budget; false, and told, past it.
+  bool Charge(TSize Kept);
+  bool LoadShown(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, double W, double H, TBitmap& B);
+  // A band of rows (SetDIBitsToDevice) at its own size.
+  bool LoadBand(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, std::optional<Integer> Height,
+                TBitmap& B);
   TgtItemList& TextList();
 
   TgtCustomDocumentEngine& FEngine;
@@ -201,6 +218,10 @@ private:
   TgtDoubleRect FPending;
   bool FPendingFill = false;
   Integer FCountdown = 0;
+  Int64 FPixelsLeft = PagePixels;
+  // The document's picture whose records are played (its place, 0 first),
+  // as the page's comments mark it; -1 outside one.
+  Integer FPicture = -1;
   // The pieces of the line being drawn, in the order drawn.
   std::vector<TLinePiece> FLine;
 };

@@ -12,6 +12,7 @@
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DibBitmaps.h"
+#include "platform/gdi/DibToFit.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Saturate.h"
@@ -65,6 +66,33 @@ bool LoadDib(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, TBitma
   return !B.Empty();
 }
 
+// The size a record's DIB claims, or an empty size when its info is too short.
+TSize ClaimedSize(const std::vector<Byte>& Bmi) {
+  if (Bmi.size() < 40) return {};
+  return {Integer(Le32(Bmi, 4)), Integer(std::min<Int64>(std::llabs(Int64(Integer(Le32(Bmi, 8)))), MaxDibSide))};
+}
+
+// As LoadDib, at no more than Fit pixels: a DIB claiming more is sampled
+// while its bits are read (DibFromInfoToFit), then loaded as LoadDib loads
+// one, so a few bytes claiming a million pixels a row cost the pixels kept.
+bool LoadDibToFit(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, TSize Fit, TBitmap& B) {
+  const TSize Claimed = ClaimedSize(Bmi);
+  if (Claimed.cx <= Fit.cx && Claimed.cy <= Fit.cy) return LoadDib(Bmi, Bits, B);
+  // Refused where LoadDib would refuse it, whatever its size.
+  if (Bmi.size() < 40 || Bits.empty() || Claimed.cx <= 0 || Claimed.cy <= 0 ||
+      Int64(Claimed.cx) * Claimed.cy > MaxPixels)
+    return false;
+  TDib Kept;
+  try {
+    Kept = DibFromInfoToFit(Bmi.data(), Bmi.size(), Bits.data(), Bits.size(), Fit.cx, Fit.cy);
+  } catch (const Exception&) {
+    return false;
+  }
+  std::vector<Byte> KeptBmi = DibInfoBytes(Kept);
+  // The header's image size counts the kept rows' bytes, not run-length ones.
+  return LoadDib(KeptBmi, Kept.Bits, B);
+}
+
 TgtDoubleRect DRect(const TRect& R) { return {double(R.Left), double(R.Top), double(R.Right), double(R.Bottom)}; }
 
 void MirrorBitmap(TBitmap& B, bool Across, bool Down) {
@@ -80,6 +108,47 @@ void MirrorBitmap(TBitmap& B, bool Across, bool Down) {
 
 bool IsZero(const TgtDoubleRect& R) { return R.Left == 0 && R.Top == 0 && R.Right == R.Left && R.Bottom == R.Top; }
 }  // namespace
+
+TSize TgtMetafileProcessor::ShownPixels(double W, double H) const {
+  const double K = ShownDpi / gtScreenPPI();
+  double Pw = std::abs(W) * K, Ph = std::abs(H) * K;
+  if (!(Pw >= 1)) Pw = 1;
+  if (!(Ph >= 1)) Ph = 1;
+  if (Pw * Ph > double(MaxShownPixels)) {
+    const double Cut = std::sqrt(double(MaxShownPixels) / (Pw * Ph));
+    Pw *= Cut;
+    Ph *= Cut;
+  }
+  auto Side = [](double V) { return Integer(std::clamp(std::ceil(V), 1.0, double(MaxDibSide))); };
+  return {Side(Pw), Side(Ph)};
+}
+
+bool TgtMetafileProcessor::Charge(TSize Kept) {
+  const Int64 Pixels = Int64(Kept.cx) * Kept.cy;
+  if (Pixels > FPixelsLeft) {
+    FEngine.NoteUndrawnPicture(FPicture, "a bitmap of " + std::to_string(Kept.cx) + " x " + std::to_string(Kept.cy) +
+                                       " pixels, more than its page's pictures have left (" +
+                                       std::to_string(FPixelsLeft) + " pixels)");
+    return false;
+  }
+  FPixelsLeft -= Pixels;
+  return true;
+}
+
+bool TgtMetafileProcessor::LoadShown(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, double W, double H,
+                                     TBitmap& B) {
+  const TSize Fit = ShownPixels(W, H), Claimed = ClaimedSize(Bmi);
+  // A claim that is no size loads nothing and costs nothing.
+  const TSize Kept{std::clamp(Claimed.cx, 0, Fit.cx), std::clamp(Claimed.cy, 0, Fit.cy)};
+  return Charge(Kept) && LoadDibToFit(Bmi, Bits, Fit, B);
+}
+
+bool TgtMetafileProcessor::LoadBand(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits,
+                                    std::optional<Integer> Height, TBitmap& B) {
+  const TSize Claimed = ClaimedSize(Bmi);
+  const Integer Rows = Height ? Integer(std::min<Int64>(std::llabs(Int64(*Height)), MaxDibSide)) : Claimed.cy;
+  return Charge({std::max(Claimed.cx, 0), Rows}) && LoadDib(Bmi, Bits, B, Height);
+}
 
 std::shared_ptr<TgtImageItem> TgtMetafileProcessor::NewImageItem() {
   auto Item = std::make_shared<TgtImageItem>();
@@ -159,9 +228,6 @@ void TgtMetafileProcessor::PlayBlt(const TEmfRecord& Rec) {
     return;
   }
   if (Type != EMR_BITBLT && !FImagesOn) return;
-  TBitmap B;
-  if (!LoadDib(Bmi, Bits, B)) return;
-  auto Item = NewImageItem();
   TgtDoublePoint P1 = TransformPoint(XDest, YDest);
   const TgtDoubleRect R = TransformRect(DRect(Bounds));
   // The destination's size is the distance between its two corners, each
@@ -171,7 +237,12 @@ void TgtMetafileProcessor::PlayBlt(const TEmfRecord& Rec) {
   const TgtDoublePoint Far = TransformPoint(double(XDest) + CxDest, double(YDest) + CyDest);
   const TgtDoublePoint MappedSize{Far.X - P1.X, Far.Y - P1.Y};
   double X = P1.X, Y = P1.Y, W, H;
-  if (Type == EMR_BITBLT || Type == EMR_MASKBLT) {
+  const bool Sized = Type == EMR_BITBLT || Type == EMR_MASKBLT;
+  TBitmap B;
+  if (!LoadShown(Bmi, Bits, Sized ? R.Right - R.Left : MappedSize.X, Sized ? R.Bottom - R.Top : MappedSize.Y, B))
+    return;
+  auto Item = NewImageItem();
+  if (Sized) {
     W = R.Right - R.Left;
     H = R.Bottom - R.Top;
   } else {
@@ -305,7 +376,13 @@ void TgtMetafileProcessor::PlayDIBitsToDevice(const TEmfRecord& Rec) {
     FEngine.CurrentItems().push_back(Item);
   }
   TBitmap Band;
-  if (!LoadDib(R.Bmi, R.Bits, Band, Height)) return;
+  // A picture sent whole is kept at the pixels its bounds show; bands keep
+  // their own rows, which the picture's budget still counts.
+  const bool Whole = R.StartScan == 0 && !Height && Int64(R.Scans) == ClaimedSize(R.Bmi).cy;
+  const TgtDoubleRect Bounds = DRect(R.Bounds);
+  if (Whole ? !LoadShown(R.Bmi, R.Bits, Bounds.Right - Bounds.Left, Bounds.Bottom - Bounds.Top, Band)
+            : !LoadBand(R.Bmi, R.Bits, Height, Band))
+    return;
   AppendImageBand(Band);
   if (R.StartScan != 0) {
     auto* Last = AsImageItem(FEngine.CurrentItems().back().get());

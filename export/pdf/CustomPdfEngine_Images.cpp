@@ -3,6 +3,7 @@
 #include <cmath>
 #include "export/pdf/CustomPdfEngine.h"
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/JpegCodec.h"
 
 namespace {
 // Rows from the top, red-green-blue, no row padding.
@@ -106,7 +107,9 @@ void TgtCustomPDFEngine::EncodeImageItem(TgtImageItem* Item) {
       Bmp = ImageItemToBitmap(Item);
     }
     if (Bmp->Empty()) return;
-    if (Format == ifJPEG) Data = StreamBytes(BitmapToJPEGStream(Bmp.get(), Item->ImageSettings.JPEGQuality).get());
+    // A picture wider or taller than a JPEG file can be is kept as Flate RGB.
+    if (Format == ifJPEG && JpegHoldsSize(Bmp->GetWidth(), Bmp->GetHeight()))
+      Data = StreamBytes(BitmapToJPEGStream(Bmp.get(), Item->ImageSettings.JPEGQuality).get());
     else if (Format != ifCCITT3 && Format != ifCCITT4) {
       Format = ifBMP;
       Data = CompressData(BitmapToRGB(Bmp.get()));

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include "export/image/PngPieces.h"
+#include "platform/gdi/JpegCodec.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontEngine.h"
 #include "platform/gdi/TextShaping.h"
@@ -486,7 +487,9 @@ void TgtSVGEngine::EncodeImageItem(TgtImageItem* Item) {
     // Rendering may settle the stretch flag; the entry keeps the settings asked for.
     auto Bmp = ImageItemToBitmap(Item);
     const AnsiString Base = GetFileName() + "_" + std::to_string(FSideCounter++) + "_I";
-    if (Item->ImageSettings.GetOutputImageFormat() == ifPNG) {
+    // A picture wider or taller than a JPEG file can be goes out as PNG,
+    // which has room for it, rather than failing the document.
+    if (Item->ImageSettings.GetOutputImageFormat() == ifPNG || !JpegHoldsSize(Bmp->GetWidth(), Bmp->GetHeight())) {
       // A transparent picture keeps its holes; an opaque one keeps its white.
       std::optional<TColor> Trans;
       if (Item->ImageSettings.Transparent) Trans = Item->Brush.GetColor();

@@ -1,6 +1,8 @@
 #include "platform/gdi/Dib.h"
+#include "platform/gdi/DibToFit.h"
 #include "platform/rtl/ByteOrder.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 #include <string>
@@ -75,55 +77,116 @@ std::array<DWORD, 4> DefaultMasks(Integer BitCount) {
   return {0, 0, 0, 0};
 }
 
-// Expands run-length rows into Dib.Bits (already sized and zeroed; bottom-up).
-// Pixels a delta or end-of-line skips stay index 0; runs past the right edge
-// are cut; data that stops before the end-of-bitmap code while rows remain
-// is truncated.
-void DecodeRle(TDib& Dib, const Byte* Src, std::size_t Size, bool Four) {
-  const Integer W = Dib.Width(), H = Dib.Height(), Stride = Dib.Stride();
-  Integer X = 0, Y = 0;  // Y counts storage rows (bottom-up)
-  auto Put = [&](Integer Index) {
-    if (X < W && Y < H) {
-      Byte* Row = Dib.Bits.data() + std::size_t(Y) * Stride;
-      if (Four) {
-        Byte& B = Row[X >> 1];
-        B = (X & 1) ? Byte((B & 0xF0) | (Index & 0x0F)) : Byte((B & 0x0F) | (Index << 4));
-      } else {
-        Row[X] = Byte(Index);
-      }
+// Which source pixel each kept pixel of a side takes when Kept of Source
+// pixels are kept (Kept <= Source): the one under its centre. Kept ==
+// Source keeps every pixel in place.
+class TSampling {
+public:
+  TSampling(Integer Source, Integer Kept) : FSource(Source), FKept(Kept) {}
+  Integer Kept() const { return FKept; }
+  Integer Source(Integer K) const { return Integer((2 * Int64(K) + 1) * FSource / (2 * Int64(FKept))); }
+  // The first kept pixel whose source pixel is S or later (Kept() when none).
+  Integer FirstFrom(Int64 S) const {
+    const Int64 Num = 2 * S * FKept - FSource;
+    if (Num <= 0) return 0;
+    return Integer(std::min<Int64>((Num + 2 * Int64(FSource) - 1) / (2 * Int64(FSource)), FKept));
+  }
+  // The kept pixel that takes source pixel S, or -1.
+  Integer KeeperOf(Int64 S) const {
+    const Integer K = FirstFrom(S);
+    return K < FKept && Source(K) == S ? K : -1;
+  }
+
+private:
+  Integer FSource, FKept;
+};
+
+std::uint32_t GetPixel(const Byte* Row, Integer X, Integer BitCount) {
+  switch (BitCount) {
+    case 1: return (Row[X >> 3] >> (7 - (X & 7))) & 1;
+    case 4: return (X & 1) ? Row[X >> 1] & 0x0F : Row[X >> 1] >> 4;
+    default: {
+      const Integer N = BitCount / 8;
+      std::uint32_t V = 0;
+      for (Integer I = 0; I < N; ++I) V |= std::uint32_t(Row[std::size_t(X) * N + I]) << (8 * I);
+      return V;
     }
-    ++X;
+  }
+}
+
+void PutPixel(Byte* Row, Integer X, Integer BitCount, std::uint32_t V) {
+  switch (BitCount) {
+    case 1: {
+      const Byte Bit = Byte(0x80 >> (X & 7));
+      Row[X >> 3] = V ? Byte(Row[X >> 3] | Bit) : Byte(Row[X >> 3] & ~Bit);
+      break;
+    }
+    case 4: {
+      Byte& B = Row[X >> 1];
+      B = (X & 1) ? Byte((B & 0xF0) | (V & 0x0F)) : Byte((B & 0x0F) | ((V & 0x0F) << 4));
+      break;
+    }
+    default: {
+      const Integer N = BitCount / 8;
+      for (Integer I = 0; I < N; ++I) Row[std::size_t(X) * N + I] = Byte(V >> (8 * I));
+    }
+  }
+}
+
+// Expands run-length rows of a Width x Height bitmap into Dib.Bits (already
+// sized and zeroed, bottom-up, as Cols and Rows keep of it). Pixels a delta
+// or end-of-line skips stay index 0; runs past the right edge are cut; data
+// that stops before the end-of-bitmap code while rows remain is truncated.
+// A run costs the pixels kept of it, not its length.
+void DecodeRle(TDib& Dib, Integer Width, Integer Height, const TSampling& Cols, const TSampling& Rows,
+               const Byte* Src, std::size_t Size, bool Four) {
+  const Integer Stride = Dib.Stride(), Depth = Four ? 4 : 8;
+  Int64 X = 0;
+  Integer Y = 0;          // source rows, counted in storage order (bottom-up)
+  Byte* Row = nullptr;    // the kept row that source row Y fills, if any
+  auto Enter = [&](Integer NewY) {
+    Y = NewY;
+    const Integer K = Y < Height ? Rows.KeeperOf(Y) : -1;
+    Row = K >= 0 ? Dib.Bits.data() + std::size_t(K) * Stride : nullptr;
   };
+  // Source pixels X .. X + Count - 1 of the row: pixel I of them is Index(I).
+  auto Run = [&](Integer Count, auto Index) {
+    if (Row && X < Width) {
+      const Integer From = Cols.FirstFrom(X), To = Cols.FirstFrom(std::min<Int64>(X + Count, Width));
+      for (Integer K = From; K < To; ++K) PutPixel(Row, K, Depth, Index(Integer(Cols.Source(K) - X)));
+    }
+    X += Count;
+  };
+  Enter(0);
   std::size_t P = 0;
   while (true) {
-    if (Y >= H) return;  // every row written; the rest is ignored
+    if (Y >= Height) return;  // every row written; the rest is ignored
     if (P + 2 > Size) Invalid("run-length data ends before the end-of-bitmap code");
     const Byte Count = Src[P], Code = Src[P + 1];
     P += 2;
     if (Count > 0) {
-      for (Integer I = 0; I < Count; ++I)
-        Put(Four ? ((I & 1) ? (Code & 0x0F) : (Code >> 4)) : Code);
+      Run(Count, [&](Integer I) { return Four ? ((I & 1) ? (Code & 0x0F) : (Code >> 4)) : Code; });
       continue;
     }
     switch (Code) {
       case 0:  // end of line
         X = 0;
-        ++Y;
+        Enter(Y + 1);
         break;
       case 1:  // end of bitmap
         return;
       case 2:  // delta
         if (P + 2 > Size) Invalid("run-length delta is cut off");
         X += Src[P];
-        Y += Src[P + 1];
+        Enter(Y + Src[P + 1]);
         P += 2;
         break;
       default: {  // absolute run of Code pixels, padded to a word
         const std::size_t Bytes = Four ? (std::size_t(Code) + 1) / 2 : Code;
         const std::size_t Padded = (Bytes + 1) & ~std::size_t(1);
         if (P + Bytes > Size) Invalid("run-length absolute run is cut off");
-        for (Integer I = 0; I < Code; ++I)
-          Put(Four ? ((I & 1) ? (Src[P + I / 2] & 0x0F) : (Src[P + I / 2] >> 4)) : Src[P + I]);
+        const Byte* Abs = Src + P;
+        Run(Code, [&](Integer I) { return Four ? ((I & 1) ? (Abs[I / 2] & 0x0F) : (Abs[I / 2] >> 4)) : Abs[I]; });
         P += std::min(Padded, Size - P);
         break;
       }
@@ -243,18 +306,40 @@ TDibInfo ParseInfo(const Byte* Info, std::size_t InfoSize, UINT Usage,
   return R;
 }
 
-void FinishBits(TDibInfo& R, const Byte* Bits, std::size_t BitsSize) {
+// Fills R.Dib.Bits from the stored pixels, keeping KeptWidth x KeptHeight
+// of them (at most the bitmap's own size; see DibFromInfoToFit): the
+// header then says the size kept.
+void FinishBits(TDibInfo& R, const Byte* Bits, std::size_t BitsSize, Integer KeptWidth, Integer KeptHeight) {
   TDib& Dib = R.Dib;
-  const std::size_t Need = std::size_t(Dib.Stride()) * Dib.Height();
-  if (R.Compression == BI_RLE8 || R.Compression == BI_RLE4) {
-    Dib.Bits.assign(Need, 0);
-    DecodeRle(Dib, Bits, Bits ? BitsSize : 0, R.Compression == BI_RLE4);
-    return;
-  }
-  if (Bits == nullptr || BitsSize < Need)
+  const Integer Width = Dib.Width(), Height = Dib.Height(), BitCount = Dib.BitCount();
+  const Integer SourceStride = Dib.Stride();
+  const TSampling Cols(Width, KeptWidth), Rows(Height, KeptHeight);
+  const bool Rle = R.Compression == BI_RLE8 || R.Compression == BI_RLE4;
+  const std::size_t Need = std::size_t(SourceStride) * Height;
+  if (!Rle && (Bits == nullptr || BitsSize < Need))
     Invalid("pixel data is cut off (" + std::to_string(Bits ? BitsSize : 0) + " of " +
             std::to_string(Need) + " bytes)");
-  Dib.Bits.assign(Bits, Bits + Need);
+  Dib.Header.biWidth = KeptWidth;
+  Dib.Header.biHeight = Dib.TopDown() ? -KeptHeight : KeptHeight;
+  Dib.Header.biSizeImage = DWORD(Int64(Dib.Stride()) * KeptHeight);
+  if (KeptWidth == Width && KeptHeight == Height && !Rle) {
+    Dib.Bits.assign(Bits, Bits + Need);
+    return;
+  }
+  Dib.Bits.assign(std::size_t(Dib.Stride()) * KeptHeight, 0);
+  if (Rle) {
+    DecodeRle(Dib, Width, Height, Cols, Rows, Bits, Bits ? BitsSize : 0, R.Compression == BI_RLE4);
+    return;
+  }
+  for (Integer K = 0; K < KeptHeight; ++K) {
+    const Byte* From = Bits + std::size_t(Rows.Source(K)) * SourceStride;
+    Byte* To = Dib.Bits.data() + std::size_t(K) * Dib.Stride();
+    for (Integer X = 0; X < KeptWidth; ++X) PutPixel(To, X, BitCount, GetPixel(From, Cols.Source(X), BitCount));
+  }
+}
+
+void FinishBits(TDibInfo& R, const Byte* Bits, std::size_t BitsSize) {
+  FinishBits(R, Bits, BitsSize, R.Dib.Width(), R.Dib.Height());
 }
 
 // Nearest-colour lookups repeat the same few colours; remember the answers.
@@ -483,9 +568,24 @@ TDib DibFromInfo(const Byte* Info, std::size_t InfoSize, const Byte* Bits, std::
   return std::move(R.Dib);
 }
 
+TDib DibFromInfoToFit(const Byte* Info, std::size_t InfoSize, const Byte* Bits, std::size_t BitsSize,
+                      Integer MaxWidth, Integer MaxHeight, UINT Usage, const std::vector<RGBQUAD>* LogicalPalette) {
+  TDibInfo R = ParseInfo(Info, InfoSize, Usage, LogicalPalette);
+  const Integer Width = std::clamp(MaxWidth, 1, R.Dib.Width()), Height = std::clamp(MaxHeight, 1, R.Dib.Height());
+  FinishBits(R, Bits, BitsSize, Width, Height);
+  return std::move(R.Dib);
+}
+
 TDib DibFromPacked(const Byte* Data, std::size_t Size) {
   TDibInfo R = ParseInfo(Data, Size, DIB_RGB_COLORS, nullptr);
   FinishBits(R, Data + R.InfoBytes, Size - R.InfoBytes);
+  return std::move(R.Dib);
+}
+
+TDib DibFromPackedToFit(const Byte* Data, std::size_t Size, Integer MaxWidth, Integer MaxHeight) {
+  TDibInfo R = ParseInfo(Data, Size, DIB_RGB_COLORS, nullptr);
+  const Integer Width = std::clamp(MaxWidth, 1, R.Dib.Width()), Height = std::clamp(MaxHeight, 1, R.Dib.Height());
+  FinishBits(R, Data + R.InfoBytes, Size - R.InfoBytes, Width, Height);
   return std::move(R.Dib);
 }
 

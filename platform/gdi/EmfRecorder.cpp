@@ -953,6 +953,15 @@ bool CallerDib(const BITMAPINFO* Info, const void* Bits, UINT Usage, Integer Lin
 }
 }  // namespace
 
+void TEmfRecorderDC::Comment(std::vector<Byte> Data) { Emit(TEmrGdiComment{std::move(Data)}); }
+
+BOOL GdiComment(HDC Dc, UINT Size, const Byte* Data) {
+  auto* R = dynamic_cast<TEmfRecorderDC*>(GdiLookupDC(Dc));
+  if (!R || (Size && !Data)) return FALSE;
+  R->Comment(std::vector<Byte>(Data, Data + Size));
+  return TRUE;
+}
+
 int TEmfRecorderDC::StretchDIBits(int X, int Y, int W, int H, int XSrc, int YSrc, int WSrc,
                                   int HSrc, const void* Bits, const BITMAPINFO* Info, UINT Usage,
                                   DWORD Rop) {

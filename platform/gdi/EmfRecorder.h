@@ -34,6 +34,8 @@ public:
   // carried over.
   void StartNewRecording(const TDeviceCaps& Reference);
   const std::string& FileName() const { return FFileName; }
+  // Records a GDI comment holding Data.
+  void Comment(std::vector<Byte> Data);
 
   HGDIOBJ SelectObject(HGDIOBJ H) override;
   int SaveDC() override;
@@ -168,3 +170,7 @@ private:
   std::vector<bool> FSlots{true};            // slot 0 is the metafile's own
   bool FFinished = false;
 };
+
+// Records a comment of Size bytes at Data into Dc; FALSE unless Dc records
+// a metafile.
+BOOL GdiComment(HDC Dc, UINT Size, const Byte* Data);

@@ -375,13 +375,17 @@ TDib JpegDecompressToFit(const Byte* Data, std::size_t Size, Integer MaxWidth, I
   return Decompress(Data, Size, &Fit);
 }
 
+bool JpegHoldsSize(Int64 Width, Int64 Height) {
+  return Width <= JPEG_MAX_DIMENSION && Height <= JPEG_MAX_DIMENSION;
+}
+
 TJpegPieces JpegCompressPieces(Integer Width, Integer Height, const TJpegRowSource& Rows,
                                const TJpegCompressOptions& Options) {
   if (Options.Quality < 1 || Options.Quality > 100)
     throw EInvalidGraphicOperation("JPEG quality " + std::to_string(Options.Quality) +
                                    " is outside 1..100");
   CheckDibSize(Width, Height, 32);
-  if (Width > JPEG_MAX_DIMENSION || Height > JPEG_MAX_DIMENSION)
+  if (!JpegHoldsSize(Width, Height))
     throw EInvalidGraphic("JPEG error: image of " + std::to_string(Width) + " x " +
                           std::to_string(Height) + " is too large for JPEG");
   TCompressor K;

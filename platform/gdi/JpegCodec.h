@@ -35,6 +35,10 @@ using TJpegPieces = std::vector<std::vector<Byte>>;
 TJpegPieces JpegCompressPieces(Integer Width, Integer Height, const TJpegRowSource& Rows,
                                const TJpegCompressOptions& Options = {});
 
+// Whether a picture of Width x Height fits a JPEG file, whose sides stop
+// at the library's 65,500 pixels (JpegCompress refuses the others).
+bool JpegHoldsSize(Int64 Width, Int64 Height);
+
 // The most pixels a JPEG may decode to (2^26, above the 64-megapixel
 // photos of phones and most cameras).
 constexpr Int64 MaxJpegPixels = Int64(1) << 26;

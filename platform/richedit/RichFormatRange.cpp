@@ -11,9 +11,12 @@
 
 #include "platform/gdi/Dib.h"
 #include "platform/gdi/DibBitmaps.h"
+#include "platform/gdi/DibToFit.h"
 #include "platform/gdi/EmfPlayer.h"
+#include "platform/gdi/EmfRecorder.h"
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/JpegCodec.h"
+#include "platform/gdi/PictureMark.h"
 #include "platform/gdi/PngCodec.h"
 #include "platform/richedit/RichBidi.h"
 #include "platform/rtl/Colors.h"
@@ -85,12 +88,13 @@ constexpr int MetafilePictureDpi = 300;
 // what its pages show.
 constexpr Int64 PageJpegBufferedBytes = MaxJpegWorkingBytes;
 
-// A raster picture's pixels: a JPEG decoded to at most Fit (the output's
-// pixels for its box) and charged to its page's BufferedLeft, the others
-// at their own size, which their data holds in full.
+// A raster picture's pixels: a JPEG or a bitmap decoded to at most Fit
+// (the output's pixels for its box; a few bytes of run-length bitmap can
+// claim a million pixels a row), a JPEG charged to its page's
+// BufferedLeft; a PNG at its own size, which its data holds in full.
 TDib RasterPixels(const TRichPicture& Pic, TSize Fit, Int64& BufferedLeft) {
   switch (Pic.Kind) {
-    case TRichPictureKind::Dib: return DibFromPacked(Pic.Data.data(), Pic.Data.size());
+    case TRichPictureKind::Dib: return DibFromPackedToFit(Pic.Data.data(), Pic.Data.size(), Fit.cx, Fit.cy);
     case TRichPictureKind::Jpeg: {
       const Int64 Buffered = JpegBufferedBytes(Pic.Data);
       if (Buffered > BufferedLeft)
@@ -532,7 +536,12 @@ private:
       // A picture never draws outside its frame, whatever its records say.
       IntersectClipRect(FDc, std::min(Box.Left, Box.Right), std::min(Box.Top, Box.Bottom),
                         std::max(Box.Left, Box.Right), std::max(Box.Top, Box.Bottom));
+      // A page recorded for a player is told which picture the records
+      // are, so that a bitmap it leaves out of them can be named.
+      const bool Recorded = GetObjectType(FDc) == OBJ_ENHMETADC;
+      if (Recorded) Mark(It.Picture);
       PlayEnhMetaFile(FDc, Mf, &Box);
+      if (Recorded) Mark(-1);
       RestoreDC(FDc, Saved);
       FSelected = -1;
       DeleteEnhMetaFile(Mf);
@@ -658,6 +667,11 @@ private:
     }
     auto Side = [](double V) { return Integer(std::clamp(std::ceil(V), 1.0, 65535.0)); };
     return {Side(Pw), Side(Ph)};
+  }
+
+  void Mark(Integer Picture) {
+    const std::vector<Byte> Data = PictureMarkData(Picture);
+    GdiComment(FDc, UINT(Data.size()), Data.data());
   }
 
   // A picture that stays empty is told to the caller, each once.

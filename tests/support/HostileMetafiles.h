@@ -35,16 +35,17 @@ inline std::string WmfRecord(int Function, const std::string& Params) {
 
 // A Windows metafile: SETWINDOWEXT Ext x Ext, then STRETCHDIB of a packed
 // DIB (info block and bits) of SrcW x SrcH pixels onto Dest x Dest logical
-// units.
-inline std::string StretchDibWmf(int Ext, int Dest, const std::string& Dib, int SrcW, int SrcH) {
+// units, Count times.
+inline std::string StretchDibWmf(int Ext, int Dest, const std::string& Dib, int SrcW, int SrcH, int Count = 1) {
   std::string Win, Blit;
   PutLe16(Win, Ext); PutLe16(Win, Ext);
   PutLe32(Blit, 0x00CC0020);  // SRCCOPY
   PutLe16(Blit, 0);           // DIB_RGB_COLORS
   PutLe16(Blit, SrcH); PutLe16(Blit, SrcW); PutLe16(Blit, 0); PutLe16(Blit, 0);  // source h, w, y, x
   PutLe16(Blit, Dest); PutLe16(Blit, Dest); PutLe16(Blit, 0); PutLe16(Blit, 0);  // dest h, w, y, x
-  const std::string Records =
-      WmfRecord(0x020C, Win) + WmfRecord(0x0F43, Blit + Dib) + WmfRecord(0, "");
+  std::string Records = WmfRecord(0x020C, Win);
+  for (int I = 0; I < Count; ++I) Records += WmfRecord(0x0F43, Blit + Dib);
+  Records += WmfRecord(0, "");
   std::string H;
   const std::uint32_t Words = std::uint32_t((18 + Records.size()) / 2);
   PutLe16(H, 1); PutLe16(H, 9); PutLe16(H, 0x0300); PutLe32(H, Words); PutLe16(H, 0); PutLe32(H, Words);

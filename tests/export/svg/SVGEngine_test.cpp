@@ -294,6 +294,29 @@ TEST(TgtSVGEngine, SameImageTwiceMakesOneSideFileNamedBesideThePage) {
   }
 }
 
+// A JPEG file's sides stop at 65,500 pixels: a picture wider than that is
+// written as PNG at its own size, and the document with it.
+TEST(TgtSVGEngine, APictureTooWideForJpegIsWrittenAsPng) {
+  const std::string Dir = OutDir("svgwide");
+  TBitmap Pic;
+  Pic.SetSize(70000, 2);
+  Pic.Canvas()->Brush()->SetColor(clRed);
+  Pic.Canvas()->FillRect(TRect(0, 0, 70000, 2));
+  auto E = MakeSvg(Dir + "doc");
+  E->GetImageSettings()->SetOutputImageFormat(ifJPEG);
+  E->BeginDoc();
+  E->DrawImageByIndex({10, 10, 290, 20}, E->AddImageToList(&Pic));
+  E->EndDoc();
+  ASSERT_FALSE(E->GetOutputFiles().empty());
+  EXPECT_EQ(E->GetOutputFiles()[0], Dir + "doc1.svg");
+  EXPECT_EQ(XmlLint(Dir + "doc1.svg"), 0);
+  EXPECT_NE(ReadFile(Dir + "doc1.svg").find("xlink:href=\"doc_1_I.png\""), std::string::npos);
+  EXPECT_EQ(Py("im = Image.open(sys.argv[1]).convert('RGB'); p = im.getpixel((69999, 1)); "
+               "print(im.size, p[0] > 240 and p[1] < 30)",
+               Dir + "doc_1_I.png"),
+            "(70000, 2) True");
+}
+
 TEST(TgtSVGEngine, RasterisedShapesAreTransparentPngSideFiles) {
   const std::string Dir = OutDir("svgshape");
   auto E = MakeSvg(Dir + "s");
