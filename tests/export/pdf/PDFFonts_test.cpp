@@ -158,7 +158,9 @@ TEST(TgtPDFFont, CodesTheFaceLacksGetTheWidthOfTheFaceDrawingThemWhenFirstUsed) 
       TSize S{};
       GetTextExtentPoint32A(Dc.Dc(), Codes + I, 1, &S);
       Measured[I] = RoundInt(PixelsToPoints(S.cx));
-      if (Glyphs[I] != 0xFFFF) EXPECT_EQ(P.Info().Widths[std::size_t(I)], Measured[I]) << "code " << I + 32;
+      if (Glyphs[I] != 0xFFFF) {
+        EXPECT_EQ(P.Info().Widths[std::size_t(I)], Measured[I]) << "code " << I + 32;
+      }
     }
     for (int I = 223; I >= 0; --I) {
       EXPECT_EQ(P.CharWidth(Byte(I + 32)), Measured[I]) << "code " << I + 32;

@@ -231,7 +231,9 @@ TEST(ConvertHarnessSymbolFaces, CodesOfSymbolFacesTheSystemLacksReadAsTheirChara
   // An SVG page holds each run in an element of its own, a PDF's text reads
   // as lines.
   auto ExpectSymbols = [](const std::string& Text, bool Lines) {
-    if (Lines) EXPECT_NE(Text.find("Field (\u263A) and run (\u263A) end"), std::string::npos) << Text;
+    if (Lines) {
+      EXPECT_NE(Text.find("Field (\u263A) and run (\u263A) end"), std::string::npos) << Text;
+    }
     for (const char* Symbol : sxtest::SymbolFacesCharacters) EXPECT_NE(Text.find(Symbol), std::string::npos) << Text;
     EXPECT_EQ(Text.find('?'), std::string::npos) << Text;
     // U+F020-U+F0FF: a code read as a private character.
