@@ -17,6 +17,7 @@
 #include "platform/rtl/CodePages.h"
 #include "support/OfficeConversion.h"
 #include "support/ScratchDir.h"
+#include "support/SqueezedText.h"
 #include "support/TestFiles.h"
 #include "tools/HarnessFormats.h"
 #include "tools/HarnessRoads.h"
@@ -26,16 +27,8 @@ namespace {
 namespace fs = std::filesystem;
 using sxtest::RunCommand;
 using sxtest::ShellQuote;
+using sxtest::Squeezed;
 
-// A reader's text without its blanks of any width and its line ends: a
-// superscript mark may stand on a line of its own in a PDF's text.
-std::string Squeezed(const std::string& Utf8) {
-  const WideString W = UTF8Decode(Utf8);
-  WideString Out;
-  for (char16_t C : W)
-    if (C > 0x20 && C != 0xA0 && !(C >= 0x2000 && C <= 0x200B) && C != 0xFEFF) Out += C;
-  return UTF8Encode(Out);
-}
 
 const THarnessFormat* EngineFormat(const std::string& Name) {
   for (const auto& F : HarnessEngineFormats())

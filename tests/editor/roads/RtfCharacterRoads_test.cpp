@@ -14,6 +14,7 @@
 #include "platform/forms/Forms.h"
 #include "platform/rtl/CodePages.h"
 #include "support/ScratchDir.h"
+#include "support/SqueezedText.h"
 #include "support/TestFiles.h"
 #include "tools/HarnessFormats.h"
 #include "tools/HarnessRoads.h"
@@ -23,16 +24,8 @@ namespace {
 namespace fs = std::filesystem;
 using sxtest::RunCommand;
 using sxtest::ShellQuote;
+using sxtest::Squeezed;
 
-// A page's text as laid out, without its blanks and line ends: a bullet
-// and its text are apart by a tab's width.
-std::string Squeezed(const std::string& Utf8) {
-  const WideString W = UTF8Decode(Utf8);
-  WideString Out;
-  for (char16_t C : W)
-    if (C > 0x20 && C != 0xA0 && !(C >= 0x2000 && C <= 0x200B) && C != 0xFEFF) Out += C;
-  return UTF8Encode(Out);
-}
 
 const THarnessFormat* PdfFormat() {
   for (const auto& F : HarnessEngineFormats())
