@@ -68,18 +68,6 @@ protected:
     HeadlessDisplay().TypeUnicode(Text);
     HeadlessDisplay().ProcessMessages();
   }
-  // The column of the character At of Line (columns are the line's bytes).
-  Integer ColumnOf(Integer Line, size_t At) {
-    AnsiString Styles;
-    Src()->GetColorData(Line, Styles);
-    std::vector<Integer> Starts;
-    LineCharacters(Src()->GetLineText(Line), Styles,
-                   [this](Byte Style) { return Byte(Memo->GetStyleFont(Style)->GetCharset()); }, &Starts);
-    for (Integer Col = 0; Col < Integer(Starts.size()); ++Col)
-      if (Starts[size_t(Col)] == Integer(At)) return Col;
-    ADD_FAILURE() << "no column for character " << At;
-    return 0;
-  }
   // The screen's pixels of the columns [From, To) of Line, row by row.
   std::vector<COLORREF> Ink(Integer Line, Integer From, Integer To) {
     const Integer X0 = Memo->TextToPoint(From, Line).X, X1 = Memo->TextToPoint(To, Line).X;

@@ -15,6 +15,7 @@
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "support/OcrShare.h"
+#include "support/PdfReadBack.h"
 #include "support/ScratchDir.h"
 
 namespace {
@@ -92,17 +93,6 @@ protected:
   void Repaint() {
     Memo->Invalidate();
     HeadlessDisplay().ProcessMessages();
-  }
-  // The column of the character At of Line (columns are the line's bytes).
-  Integer ColumnOf(Integer Line, size_t At) {
-    AnsiString Styles;
-    Src()->GetColorData(Line, Styles);
-    std::vector<Integer> Starts;
-    LineCharacters(Src()->GetLineText(Line), Styles,
-                   [this](Byte Style) { return Byte(Memo->GetStyleFont(Style)->GetCharset()); }, &Starts);
-    for (Integer Col = 0; Col < Integer(Starts.size()); ++Col)
-      if (Starts[size_t(Col)] == Integer(At)) return Col;
-    return Integer(Src()->GetLineText(Line).size());
   }
   // Per pixel column of [X0, X1) of Line's row: whether it holds ink.
   std::vector<bool> InkColumns(Integer Line, Integer X0, Integer X1) {
@@ -212,17 +202,6 @@ TEST_F(LetterCells, ALetterTakesOneCellAWideCharacterTwo) {
   }
 }
 
-namespace {
-
-std::vector<std::string> Words(const std::string& Text) {
-  std::vector<std::string> Out;
-  std::istringstream In(Text);
-  for (std::string W; In >> W;) Out.push_back(W);
-  return Out;
-}
-
-}  // namespace
-
 // OCR reads the editor's Georgian, Armenian, Tibetan and Myanmar lines,
 // imported and typed, word for word about as well as the text layer's own
 // drawing of them: no word read as two.
@@ -260,11 +239,11 @@ TEST_F(LetterCells, OcrReadsTheWordsWhole) {
       Cv->RequiredState({csHandleValid, csFontValid});
       SetBkMode(Cv->GetHandle(), TRANSPARENT);
       TextOutW(Cv->GetHandle(), 10, Lh * (L + 1), S.Text.data(), int(S.Text.size()));
-      for (std::string& Word : Words(UTF8Encode(WideString(S.Text)))) Want.push_back(std::move(Word));
+      for (std::string& Word : sxtest::SpacedWords(UTF8Encode(WideString(S.Text)))) Want.push_back(std::move(Word));
     }
     const std::string Platform = Dir / (std::string(S.Lang) + "-platform.bmp");
     Bm.SaveToFile(Platform);
-    const auto Split = [](const std::string& Read) { return Words(Read); };
+    const auto Split = [](const std::string& Read) { return sxtest::SpacedWords(Read); };
     const double Ours = sxtest::OcrShare(Editor, S.Lang, Want, Split);
     const double Theirs = sxtest::OcrShare(Platform, S.Lang, Want, Split);
     std::printf("%s: OCR reads %.0f%% of the words in the editor, %.0f%% drawn by the text layer\n", S.Lang,

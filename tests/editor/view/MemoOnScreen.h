@@ -4,12 +4,15 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <memory>
+#include <vector>
 
 #include "editor/controls/DCMemo.h"
+#include "editor/text/CharLines.h"
 #include "platform/forms/Application.h"
 #include "platform/forms/Forms.h"
 #include "platform/gdi/Dib.h"
@@ -104,6 +107,23 @@ protected:
     HeadlessDisplay().SaveScreenshot(Folder + "/" + Name, &Area);
   }
   TCustomMemoSource* Src() { return Memo->GetSource(); }
+  // The column of the character At of Line (columns are the line's bytes);
+  // just past its last character, the line's end.
+  Integer ColumnOf(Integer Line, size_t At) {
+    AnsiString Styles;
+    Src()->GetColorData(Line, Styles);
+    std::vector<Integer> Starts;
+    LineCharacters(Src()->GetLineText(Line), Styles,
+                   [this](Byte Style) { return Byte(Memo->GetStyleFont(Style)->GetCharset()); }, &Starts);
+    Integer Last = -1;
+    for (Integer Col = 0; Col < Integer(Starts.size()); ++Col) {
+      if (Starts[size_t(Col)] == Integer(At)) return Col;
+      Last = std::max(Last, Starts[size_t(Col)]);
+    }
+    if (Integer(At) == Last + 1) return Integer(Src()->GetLineText(Line).size());
+    ADD_FAILURE() << "no column for character " << At;
+    return 0;
+  }
   // Reviewed pictures of the editor's client area, written anew when
   // goldens are being updated (sxtest::UpdatingGoldens).
   bool SaveClientArea(const std::string& File) {
