@@ -641,25 +641,27 @@ void TInternalImporter::SetStyle(TFontStyle Style, bool On) {
   }
 }
 
-void TInternalImporter::SetFontName(const AnsiString& Name, Byte Charset, UINT ReadPage) {
+void TInternalImporter::SetFontName(const AnsiString& Name, Byte Charset, UINT ReadPage, bool BulletFace) {
   TImportRecord& R = TopRecord();
   R.FontName = Name;
   R.Charset = Charset;
   R.ReadPage = ReadPage;
+  R.BulletFace = BulletFace;
 }
 
 void TInternalImporter::SetFont(Integer N) {
   const auto E = FFontTable ? FFontTable->Find(N) : std::nullopt;
   if (!E) return;
   AnsiString Name(E->Name);
-  if (E->Data != SYMBOL_CHARSET && RtfIsBulletFace(std::string_view(Name))) {
+  const bool BulletFace = RtfIsBulletFace(std::string_view(Name));
+  if (E->Data != SYMBOL_CHARSET && BulletFace) {
     // Its text is shown in the document's face, which has the letters.
     AnsiString Default;
     Byte DefaultCharset;
     GetDefaultFont(Default, DefaultCharset);
     if (!Default.empty() && !RtfIsBulletFace(std::string_view(Default))) Name = Default;
   }
-  SetFontName(Name, E->Data, FFontTable->ReadPage(N));
+  SetFontName(Name, E->Data, FFontTable->ReadPage(N), BulletFace);
 }
 
 void TInternalImporter::SetListFace(Integer N) {
@@ -718,8 +720,10 @@ void TInternalImporter::ComputeFont() {
   FBackColor = L.BackColor;
   FHidden = L.Hidden;
   FReadPage = L.ReadPage;
+  bool BulletFace = false;
   if (L.NameRecord < FStack.size()) {
     FRunFont->SetName(FStack[L.NameRecord].FontName);
+    BulletFace = FStack[L.NameRecord].BulletFace;
   } else {
     FReadPage = DefaultReadPage();
     // The default font's charset too: a symbol run before must not turn
@@ -727,8 +731,10 @@ void TInternalImporter::ComputeFont() {
     AnsiString Default;
     GetDefaultFont(Default, Charset);
     FRunFont->SetName(Default);
+    BulletFace = RtfIsBulletFace(std::string_view(Default));
   }
   FRunFont->SetCharset(Charset);
+  FRunFace = {Charset == SYMBOL_CHARSET, IsSymbolFace(std::string_view(FRunFont->GetName())), BulletFace};
   FRunFont->SetSize(Size < 0 ? 12 : Size);
   FRunFont->SetColor(TColor(Color < 0 ? 0 : Color));
   FRunFont->SetStyle(Style);
@@ -800,6 +806,14 @@ Byte TInternalImporter::RunCharset() {
   return Byte(FRunFont->GetCharset());
 }
 
+TRtfRunFace TInternalImporter::RunFace() {
+  if (FLookStale) {
+    ComputeFont();
+    FLookStale = false;
+  }
+  return FRunFace;
+}
+
 UINT TInternalImporter::RunReadPage() {
   if (FLookStale) {
     ComputeFont();
@@ -811,13 +825,6 @@ UINT TInternalImporter::RunReadPage() {
 void TInternalImporter::AddTextInCharset(const AnsiString& Text, Byte Charset) {
   if (RunCharset() == Charset) AddText(Text);
   else AddTextInFont(Text, nullptr, Charset);
-}
-
-void TInternalImporter::AddSymbolText(const AnsiString& Text) {
-  if (RunCharset() == SYMBOL_CHARSET || IsSymbolFace(std::string_view(FRunFont->GetName())))
-    AddTextInCharset(Text, SYMBOL_CHARSET);
-  else
-    AddTextInFont(Text, "Symbol", SYMBOL_CHARSET);
 }
 
 void TInternalImporter::AddTextInFont(const AnsiString& Text, const char* Name, Byte Charset) {
@@ -1481,7 +1488,8 @@ void TRtfImporter::AddHexChars() {
 }
 
 bool TRtfImporter::InSymbolRun() {
-  return FStyles->RunCharset() == SYMBOL_CHARSET || IsSymbolFace(std::string_view(FStyles->RunFont()->GetName()));
+  const TRtfRunFace Face = FStyles->RunFace();
+  return Face.SymbolCharset || Face.SymbolFace;
 }
 
 void TRtfImporter::AddDocumentBytes(const AnsiString& Bytes) {
@@ -1518,29 +1526,11 @@ void TRtfImporter::AddWideChar(WCHAR W) {
     FHighSurrogate = 0;
     AddWideChar(0xFFFD);
   }
-  // A symbol font's characters, as Word writes them ("\u-4021" is U+F04B):
-  // the font's own byte, in a symbol run, as the \'hh fallback would give.
-  // Outside a symbol font (a list's bullet U+F0B7 in the text's face, as
-  // some writers put it) they are Symbol's: the face has no glyph for them.
-  // Its blank is a blank in any face.
-  if (W >= 0xF020 && W <= 0xF0FF) {
+  // Symbol codes, and characters a symbol face cannot draw, go where the
+  // face of the run says.
+  if (const TRtfUnicodeChar C = RtfUnicodeCharacter(W, FStyles->RunFace()); C.Kind != TRtfUnicodeChar::Text) {
     FHighSurrogate = 0;
-    if (!RtfSymbolCodeShows(W)) return;
-    if (W == 0xF020) AddRun(" ");
-    else FStyles->AddSymbolText(AnsiString(1, char(W & 0xFF)));
-    return;
-  }
-  // A Unicode character in a symbol run (LibreOffice's list bullet "\u8226"
-  // in OpenSymbol, which it marks as a symbol charset; the same bullet in
-  // Symbol itself): a face with a symbol table draws byte codes only, and
-  // the character's low byte is another symbol there, so the character goes
-  // in the document's own face, where it is text.
-  if (W > 0xFF && !IsSurrogate(W) && FStyles->RunCharset() == SYMBOL_CHARSET) {
-    FHighSurrogate = 0;
-    AnsiString Bytes;
-    const Byte Charset = EncodeCharInRun(W, DEFAULT_CHARSET, Bytes);
-    if (Bytes.size() == 1 && (Bytes[0] == 0 || Bytes[0] == '\r' || Bytes[0] == '\n')) return;
-    FStyles->AddInDefaultFace(Bytes, Charset);
+    AddUnicodeMeaning(C);
     return;
   }
   // A character beyond the basic plane comes as two \u, its surrogates.
@@ -1561,6 +1551,29 @@ void TRtfImporter::AddWideChar(WCHAR W) {
   if (Bytes.size() == 1 && (Bytes[0] == 0 || Bytes[0] == '\r' || Bytes[0] == '\n')) return;
   if (SameRunCodePage(Charset, RunCharset)) AddRun(Bytes);
   else FStyles->AddTextInCharset(Bytes, Charset);
+}
+
+void TRtfImporter::AddUnicodeMeaning(TRtfUnicodeChar C) {
+  switch (C.Kind) {
+    case TRtfUnicodeChar::Drop:
+    case TRtfUnicodeChar::Text:
+      return;
+    case TRtfUnicodeChar::Blank:
+      AddRun(" ");
+      return;
+    case TRtfUnicodeChar::FaceCode:
+      FStyles->AddTextInCharset(AnsiString(1, char(C.Char)), SYMBOL_CHARSET);
+      return;
+    case TRtfUnicodeChar::SymbolCode:
+      FStyles->AddSymbolText(AnsiString(1, char(C.Char)));
+      return;
+    case TRtfUnicodeChar::DocumentText: {
+      AnsiString Bytes;
+      const Byte Charset = EncodeCharInRun(C.Char, DEFAULT_CHARSET, Bytes);
+      FStyles->AddInDefaultFace(Bytes, Charset);
+      return;
+    }
+  }
 }
 
 void TRtfImporter::AddUnicodeChar() {

@@ -194,6 +194,7 @@ struct TImportRecord {
   AnsiString FontName;  // empty: inherit
   Byte Charset = DEFAULT_CHARSET;
   UINT ReadPage = 0;    // with FontName: see TRtfFontTable::ReadPage
+  bool BulletFace = false;  // with FontName: the document names LibreOffice's bullet face, shown in another
   TFontStyles AddStyles;
   TFontStyles RemoveStyles;
   Integer Color = -1;      // -1: inherit
@@ -238,7 +239,7 @@ public:
   void SetStyle(TFontStyle Style, bool On);
   void SetColor(TColor Value) { TopRecord().Color = Value; }
   void SetFontSize(Integer Points) { TopRecord().Size = Points; }
-  void SetFontName(const AnsiString& Name, Byte Charset, UINT ReadPage = 0);
+  void SetFontName(const AnsiString& Name, Byte Charset, UINT ReadPage = 0, bool BulletFace = false);
   // The font table's font N, if there is one.
   void SetFont(Integer N);
   // The group's text is in font N, \plain or not: a "\listtext" in its
@@ -266,10 +267,8 @@ public:
   void AddText(const AnsiString& Text);
   // Text whose bytes are in Charset's code page rather than the run font's.
   void AddTextInCharset(const AnsiString& Text, Byte Charset);
-  // A symbol font's bytes: in the run's face when that is a symbol font
-  // (a symbol run), else in Symbol, whose characters the private-use code
-  // points name.
-  void AddSymbolText(const AnsiString& Text);
+  // Symbol's codes, in Symbol.
+  void AddSymbolText(const AnsiString& Text) { AddTextInFont(Text, "Symbol", SYMBOL_CHARSET); }
   // While Runs is set, text and direction reports go there instead of to
   // the owner (nil: to the owner again). Borrowed.
   void SetCapture(TImportedRuns* Runs) { FCapture = Runs; }
@@ -293,6 +292,8 @@ public:
   }
   // The charset of the run's font: its bytes are text of its code page.
   Byte RunCharset();
+  // What the run's face draws.
+  TRtfRunFace RunFace();
   // The code page the run's bytes are read through into characters when
   // no charset stands for it; 0 when the charset says.
   UINT RunReadPage();
@@ -334,6 +335,7 @@ private:
   std::size_t FTextAdded = 0;
   Integer FBackColor = -1;
   UINT FReadPage = 0;
+  TRtfRunFace FRunFace;
   bool FHidden = false;
   bool FLookStale = true;
   Byte FDocCharset = DEFAULT_CHARSET;
@@ -397,6 +399,8 @@ private:
   // One UTF-16 code unit as editor text (a high surrogate waits for its
   // low one).
   void AddWideChar(WCHAR W);
+  // A "\u" character that is not the run's text as it stands.
+  void AddUnicodeMeaning(TRtfUnicodeChar C);
   void SkipUnicodeFallback(Integer Count);
   // Whether the run is in a symbol font, whose bytes are its codes.
   bool InSymbolRun();

@@ -8,7 +8,6 @@
 
 #include "platform/richedit/FieldInstruction.h"
 #include "platform/richedit/RtfReader_p.h"
-#include "platform/richedit/SymbolCodes.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/RtfCharacters.h"
 #include "platform/rtl/Exceptions.h"
@@ -153,11 +152,13 @@ private:
 
   // Text.
   UINT CurrentCodePage();
+  TRtfRunFace RunFace();
   void AddBytes(std::string_view B);
   void FlushBytes();
   void FlushText();
   void EmitWide(std::u16string_view W);
   void EmitUnicode(Int64 N);
+  void EmitInFace(char16_t C, const WideString& Face, BYTE Charset);
   void EmitByteAsText(char C);
   void EndOfEntry();
   TRichCharFormat EffectiveFormat();
@@ -229,8 +230,9 @@ private:
   int FCurFont = -1;         // entry being defined in the font table, not yet in FFonts
   TFontInfo FCurInfo;        // and what it has been given so far
   WideString FCurName;
-  int FLastFontLookup = -3;  // cache for CurrentCodePage
+  int FLastFontLookup = -3;  // cache for CurrentCodePage and RunFace
   UINT FLastFontCp = 1252;
+  TRtfRunFace FLastFontFace;
   std::vector<TColorEntry> FColors;
   TColorEntry FPendingColor;
   bool FColorStarted = false;
@@ -747,17 +749,27 @@ UINT TRtfParser::CurrentCodePage() {
   if (S.Dest == TDest::FontTable && Font < 0) return FAnsiCp;
   if (Font == FLastFontLookup) return FLastFontCp;
   UINT Cp = FAnsiCp;
+  TRtfRunFace Face;
   if (const TFontRef F = this->Font(Font)) {
     Cp = RtfFontCodePage(F.Info.Charset, F.Info.CodePage, FAnsiCp);
     // A symbol font's name is ordinary text; only its runs keep raw bytes.
     if (Cp == CP_SYMBOL && S.Dest == TDest::FontTable) Cp = FAnsiCp;
+    Face = {Cp == CP_SYMBOL, IsSymbolFace(F.Name), RtfIsBulletFace(F.Name)};
   }
   // The font table may still grow while it is read; cache body lookups only.
   if (S.Dest != TDest::FontTable) {
     FLastFontLookup = Font;
     FLastFontCp = Cp;
+    FLastFontFace = Face;
   }
   return Cp;
+}
+
+TRtfRunFace TRtfParser::RunFace() {
+  const UINT Cp = CurrentCodePage();
+  // A font's name is text of its own: no face draws it yet.
+  if (St().Dest == TDest::FontTable) return {Cp == CP_SYMBOL, false, false};
+  return FLastFontFace;
 }
 
 void TRtfParser::AddBytes(std::string_view B) {
@@ -808,61 +820,50 @@ void TRtfParser::EmitWide(std::u16string_view W) {
 
 void TRtfParser::EmitUnicode(Int64 N) {
   if (N < 0) N += 65536;
-  if (N >= 0xF000 && N <= 0xF0FF && !RtfSymbolCodeShows(char32_t(N))) return;
-  // Symbol's characters as Word numbers them (U+F020-U+F0FF) outside a
-  // symbol font, as some writers put a list's bullet in the text's face:
-  // that face has no glyph for them, they are Symbol's. Its blank is a
-  // blank in any face.
-  if (N >= 0xF020 && N <= 0xF0FF && CurrentCodePage() != CP_SYMBOL && !IsSymbolFace(EffectiveFormat().Face)) {
-    if (N == 0xF020) {
+  if (N < 0 || N > 0xFFFF) {
+    EmitWide(CodePointToUtf16(N < 0 || N > 0x10FFFF ? char32_t(0xFFFD) : char32_t(N)));
+    return;
+  }
+  const TRtfUnicodeChar C = RtfUnicodeCharacter(char16_t(N), RunFace());
+  switch (C.Kind) {
+    case TRtfUnicodeChar::Drop:
+      return;
+    case TRtfUnicodeChar::Blank:
       EmitWide(u" ");
       return;
-    }
-    const TDest D = St().Dest;
-    if (D == TDest::Normal || D == TDest::NestProps) {
-      FlushText();
-      TRichCharFormat F = EffectiveFormat();
-      F.Face = u"Symbol";
-      F.Charset = SYMBOL_CHARSET;
-      F.PitchAndFamily = 0;
-      FDoc.AppendText(WideString(1, char16_t(N)), F);
+    case TRtfUnicodeChar::FaceCode: {
+      // As the run's bytes are kept (FlushBytes): its face draws the code.
+      const char16_t Code = char16_t(0xF000 + C.Char);
+      EmitWide(std::u16string_view(&Code, 1));
       return;
     }
-  }
-  // A Unicode character in a symbol-charset run (LibreOffice's OpenSymbol
-  // at \fcharset2 for a list's bullet "\u8226", or the bullet in Symbol
-  // itself): a character past the byte codes is the Unicode character, not
-  // a symbol code whose low byte would pick the glyph. A symbol font draws
-  // byte codes only, so in a Unicode face so marked the character is drawn
-  // as Symbol's own (the bullet is its 0xB7), as a Word bullet is; one
-  // Symbol lacks goes in the run's face as text, and any in a symbol face
-  // itself goes in the document's face as text.
-  const bool UnicodeInSymbolRun = N > 0xFF && N <= 0xFFFF && (N < 0xF000 || N > 0xF0FF) &&
-                                  CurrentCodePage() == CP_SYMBOL;
-  if (UnicodeInSymbolRun) {
-    const TDest D = St().Dest;
-    TRichCharFormat F = EffectiveFormat();
-    if (D == TDest::Normal || D == TDest::NestProps) {
-      FlushText();
-      char16_t C = char16_t(N);
-      // In a real symbol face the character stays text in the document's
-      // face: as Symbol's own code its text would read as the code's byte
-      // (a sheet cell would hold "å" for "∑").
-      const bool SymbolFace = IsSymbolFace(F.Face);
-      if (const BYTE Code = SymbolFace ? 0 : SymbolFontCode(C)) {
-        C = char16_t(0xF000 + Code);
-        F.Face = u"Symbol";
-        F.Charset = SYMBOL_CHARSET;
-        F.PitchAndFamily = 0;
-      } else {
-        F.Charset = DEFAULT_CHARSET;
-        if (SymbolFace) F.Face = DefaultFontFace();
-      }
-      FDoc.AppendText(WideString(1, C), F);
+    case TRtfUnicodeChar::SymbolCode:
+      EmitInFace(char16_t(0xF000 + C.Char), u"Symbol", SYMBOL_CHARSET);
       return;
-    }
+    case TRtfUnicodeChar::DocumentText:
+      EmitInFace(C.Char, DefaultFontFace(), DEFAULT_CHARSET);
+      return;
+    case TRtfUnicodeChar::Text:
+      break;
   }
-  EmitWide(CodePointToUtf16(N < 0 || N > 0x10FFFF ? char32_t(0xFFFD) : char32_t(N)));
+  EmitWide(CodePointToUtf16(char32_t(C.Char)));
+}
+
+// A character in a face other than the run's (Face empty: the control's
+// own), where the text goes into the document; elsewhere (a field's
+// instruction, a font's name) it is the run's text.
+void TRtfParser::EmitInFace(char16_t C, const WideString& Face, BYTE Charset) {
+  const TDest D = St().Dest;
+  if (D != TDest::Normal && D != TDest::NestProps) {
+    EmitWide(std::u16string_view(&C, 1));
+    return;
+  }
+  FlushText();
+  TRichCharFormat F = EffectiveFormat();
+  F.Face = Face;
+  F.Charset = Charset;
+  F.PitchAndFamily = 0;
+  FDoc.AppendText(WideString(1, C), F);
 }
 
 // Hands decoded text to the destination it belongs to.

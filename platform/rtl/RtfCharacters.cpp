@@ -128,6 +128,35 @@ bool IsBulletFace(std::basic_string_view<TChar> Name) {
 bool RtfIsBulletFace(std::u16string_view Name) { return IsBulletFace(Name); }
 bool RtfIsBulletFace(std::string_view Name) { return IsBulletFace(Name); }
 
+namespace {
+
+// The characters LibreOffice's bullet face draws at the private-use codes
+// LibreOffice writes for its list types' bullets.
+char16_t BulletFaceCharacter(char16_t Unit) {
+  switch (Unit) {
+    case 0xE008: return u'\u25CF';  // disc: black circle
+    case 0xE009: return u'\u274D';  // circle: shadowed white circle
+    case 0xE00B: return u'\u2750';  // square: drop-shadowed white square
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+TRtfUnicodeChar RtfUnicodeCharacter(char16_t Unit, TRtfRunFace Run) {
+  using K = TRtfUnicodeChar;
+  if (Unit >= 0xF020 && Unit <= 0xF0FF) {
+    if (!RtfSymbolCodeShows(Unit)) return {K::Drop, 0};
+    if (Unit == 0xF020) return {K::Blank, u' '};
+    const char16_t Code = Unit & 0xFF;
+    return {Run.SymbolCharset || Run.SymbolFace ? K::FaceCode : K::SymbolCode, Code};
+  }
+  if (Run.BulletFace && Unit >= 0xE000 && Unit <= 0xE0FF)
+    if (const char16_t C = BulletFaceCharacter(Unit)) return {K::DocumentText, C};
+  if (Run.SymbolCharset && Unit > 0xFF && (Unit < 0xD800 || Unit > 0xDFFF)) return {K::DocumentText, Unit};
+  return {K::Text, Unit};
+}
+
 std::size_t RtfGroupEnd(std::string_view Text, std::size_t Pos) {
   TScanner S(Text, Pos);
   std::size_t Depth = 1;

@@ -41,6 +41,45 @@ UINT RtfFontCodePage(int Charset, UINT Cpg, UINT DocumentCodePage);
 // something a reader shows: the DEL code does not.
 constexpr bool RtfSymbolCodeShows(char32_t Code) { return (Code & 0xFF) != 0x7F; }
 
+// What the face of a run says about the characters it draws.
+struct TRtfRunFace {
+  bool SymbolCharset = false;  // its font is marked as a symbol charset: its bytes are symbol codes
+  bool SymbolFace = false;     // a face that draws symbol codes (IsSymbolFace: Symbol, Wingdings …)
+  bool BulletFace = false;     // LibreOffice's bullet face (RtfIsBulletFace), whatever its charset
+};
+
+// What a "\uN" character is, given the run it stands in: both readers act
+// on it with their own structures.
+struct TRtfUnicodeChar {
+  enum TKind : Byte {
+    Text,          // Char, as text in the run
+    Drop,          // nothing: a symbol code no face draws (DEL's)
+    Blank,         // a blank: it separates words and lines in any face
+    FaceCode,      // the symbol code Char (0x21-0xFF) of the run's own face
+    SymbolCode,    // the symbol code Char (0x21-0xFF) of Symbol, in Symbol
+    DocumentText,  // Char, as text in the document's face: the run's face has no glyph for it
+  };
+  TKind Kind = Text;
+  char16_t Char = 0;
+};
+
+// The meaning of the code unit of a "\uN" (N taken modulo 65536) in a run
+// of face Run:
+// - Word's numbering of a symbol font's codes, U+F020-U+F0FF: the DEL code
+//   is dropped and U+F020 is a blank; in a symbol run (a symbol charset or
+//   a symbol face) the run's own code, as the "\'hh" fallback would give;
+//   elsewhere (a list's bullet U+F0B7 in the text's face) Symbol's code,
+//   as the text's face has no glyph for it.
+// - A character past Latin-1 in a symbol-charset run (LibreOffice's bullet
+//   "\u8226" in OpenSymbol marked \fcharset2, the bullet in Symbol
+//   itself): such a face draws byte codes only, so the character is text
+//   in the document's face.
+// - The private-use characters LibreOffice writes in its bullet face for
+//   the bullets of its list types (a disc, a circle, a square): the
+//   characters they draw, in the document's face.
+// - Anything else is the character itself (surrogates included).
+TRtfUnicodeChar RtfUnicodeCharacter(char16_t Unit, TRtfRunFace Run);
+
 // LibreOffice's bullet face (OpenSymbol): its characters are Unicode text
 // (bytes of its charset's code page), but it lacks the letters a document
 // puts beside them ("\'96 x"): text it holds in a charset of text is
