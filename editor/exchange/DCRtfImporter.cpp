@@ -1474,7 +1474,7 @@ void TRtfImporter::AddHexChars() {
       AddDocumentBytes(Bytes);
       Bytes.clear();
       BreakLine();
-      // The LF's escape of a CR LF pair goes with it.
+      // Reading goes on past the escape, each of a CR LF pair a break.
       P.SkipBytes(Int64(Escape + LineEnd - P.SourcePtr()), FEnd);
     } else if (const Byte C = Byte(P.SpecialChar);
                C != 0 && C != '\r' && C != '\n' && (!Symbol || RtfSymbolCodeShows(C))) {

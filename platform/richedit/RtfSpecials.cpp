@@ -63,10 +63,8 @@ int EscapedByte(std::string_view Rtf) {
 }  // namespace
 
 std::size_t RtfEscapedLineEnd(std::string_view Rtf) {
-  const int First = EscapedByte(Rtf);
-  if (First == '\n') return 4;
-  if (First != '\r') return 0;
-  return EscapedByte(Rtf.substr(4)) == '\n' ? 8 : 4;
+  const int Byte = EscapedByte(Rtf);
+  return Byte == '\r' || Byte == '\n' ? 4 : 0;
 }
 
 std::string RtfPageNumberText(int PageBreaksBefore) {

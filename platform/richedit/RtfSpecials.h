@@ -30,8 +30,9 @@ char16_t RtfWordCharacter(std::string_view Name, bool Narrow = false);
 char16_t RtfSymbolCharacter(char Symbol, bool Narrow = false);
 
 // The escaped line end at the start of Rtf: "\'0d" or "\'0a" (any case of
-// the digits) is a line break, and "\'0d\'0a" together is one. Its length
-// in bytes; 0 when Rtf starts with none.
+// the digits) is a line break, each of them, so "\'0d\'0a" together breaks
+// twice and leaves an empty line between. Its length in bytes; 0 when Rtf
+// starts with none.
 std::size_t RtfEscapedLineEnd(std::string_view Rtf);
 
 // What "\chpgn" shows in the text, read where the page is known only from

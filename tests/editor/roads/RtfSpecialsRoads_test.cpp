@@ -2,9 +2,10 @@
 // hyphens, special characters and "\chpgn", on the three roads to a PDF:
 // the editor's (imported, exported as RTF, drawn by the rich edit), the
 // main window's (the editor's plain lines) and the rich edit's own reading
-// (--input-rtf). Each PDF is read back by pdftotext and its lines compared
-// with the lines LibreOffice reads from the same RTF (soffice --headless
-// --cat, taken once and written here). Skipped where pdftotext is missing.
+// (--input-rtf). Each PDF is read back by pdftotext -layout and its lines
+// compared with the lines LibreOffice reads from the same RTF (soffice
+// --headless --cat, taken once and written here). Skipped where pdftotext
+// is missing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -27,15 +28,16 @@ using sxtest::RunCommand;
 using sxtest::ShellQuote;
 
 // The text's lines, each with its blanks of any width made one space and
-// trimmed, empty lines left out: a paragraph's spacing and a page's end
-// are no part of what the words read.
+// trimmed, the empty lines before the first and after the last left out: a
+// page's margins and end are no part of what the words read, but an empty
+// line between two (two line breaks) is.
 std::vector<std::string> Lines(const std::string& Utf8) {
   const WideString W = UTF8Decode(Utf8);
   std::vector<std::string> Out;
   WideString Line;
   bool Blank = false;
   const auto EndLine = [&] {
-    if (!Line.empty()) Out.push_back(UTF8Encode(Line));
+    if (!Line.empty() || !Out.empty()) Out.push_back(UTF8Encode(Line));
     Line.clear();
     Blank = false;
   };
@@ -51,6 +53,7 @@ std::vector<std::string> Lines(const std::string& Utf8) {
     }
   }
   EndLine();
+  while (!Out.empty() && Out.back().empty()) Out.pop_back();
   return Out;
 }
 
@@ -87,7 +90,7 @@ protected:
       const std::vector<std::string> Files =
           ConvertDocument(&Form, Data.string() + "/", In.string(), R.Input, "pdf", PdfFormat(), Out.string());
       ASSERT_EQ(Files.size(), 1u);
-      const std::string Text = RunCommand("pdftotext -enc UTF-8 " + ShellQuote(Files[0]) + " - 2>/dev/null", nullptr, 60);
+      const std::string Text = RunCommand("pdftotext -layout -enc UTF-8 " + ShellQuote(Files[0]) + " - 2>/dev/null", nullptr, 60);
       EXPECT_EQ(Lines(Text), C.Want) << C.Rtf;
     }
   }
@@ -115,7 +118,7 @@ TEST_F(RtfSpecialsRoads, EveryRoadReadsTheSpecialsAsLibreOfficeDoes) {
       {R"({\rtf1 before {\b\*\bkmkstart mark} after\par})", {"before after"},
        "a starred destination without text, after the group's start"},
       {R"({\rtf1 foo\'0dbar\'0abaz\par})", {"foo", "bar", "baz"}, "escaped CR and LF break the line"},
-      {R"({\rtf1 one\'0d\'0atwo\par})", {"one", "two"}, "an escaped CR LF pair"},
+      {R"({\rtf1 one\'0d\'0atwo\par})", {"one", "", "two"}, "an escaped CR LF pair breaks twice"},
       // LibreOffice keeps the soft hyphen in its text; it draws none.
       {R"({\rtf1 optional\-hyphen and a\-nother\par})", {"optionalhyphen and another"},
        "optional hyphens in the middle of a line"},

@@ -427,7 +427,7 @@ TEST(RtfReader, SymbolWordsAndSpecialCharacters) {
 TEST(RtfReader, EscapedLineEndsBreakTheLine) {
   const TRunCase Cases[] = {
       {R"({\rtf1 foo\'0dbar\'0abaz})", "foo↵bar↵baz¶", "a CR and an LF each break the line"},
-      {R"({\rtf1 one\'0d\'0atwo})", "one↵two¶", "CR LF together is one break"},
+      {R"({\rtf1 one\'0d\'0atwo})", "one↵↵two¶", "CR LF together is two breaks, an empty line between"},
       {R"({\rtf1 one\'0a\'0dtwo\'0D\'0Athree})", "one↵↵two↵three¶", "LF CR is two; the digits in either case"},
       {R"({\rtf1 a\u8212\'0db})", "a—b¶", "a \\u's fallback is skipped, not a break"},
       {R"({\rtf1{\fonttbl{\f0 A\'0dB;}}\f0 x{\*\foo y\'0a}z})", "<f=A\rB>xz¶",
