@@ -37,7 +37,8 @@ const std::string Fonts =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Wingdings;}"
     "{\\f2\\froman\\fcharset2 Symbol;}{\\f3\\fnil\\fcharset0 OpenSymbol;}{\\f4\\fnil\\fcharset2 Wingdings 2;}"
     "{\\f5\\fnil\\fcharset2 Wingdings 3;}{\\f6\\fnil\\fcharset2 Webdings;}{\\f7\\fcharset0\\cpg1251 Cyr;}"
-    "{\\f8\\fcharset204 Cyr2;}{\\f9\\fcharset0 Latin;}}";
+    "{\\f8\\fcharset204 Cyr2;}{\\f9\\fcharset0 Latin;}{\\f10\\fnil\\fcharset2 OpenSymbol;}"
+    "{\\f11\\fnil\\fcharset0 Wingdings;}}";
 
 // Two lists in Wingdings, as LibreOffice writes a Word document's bullets:
 // the face is the list level's, not the "\listtext"'s.
@@ -79,6 +80,25 @@ const TCase Cases[] = {
     {"Wingdings 2, 3 and Webdings", "A {\\f4 \\'50} {\\f5 \\'21} {\\f6 \\'61} B\\par}", "A\u2713\u2B60\u2714B"},
     {"a DEL byte in symbol runs", "C {\\f2 \\'61\\'7f\\'62} D {\\f1 \\'61\\'7f\\'62} E\\par}",
      "C\u03B1\u03B2D\u264B\u264CE"},
+    {"Wingdings 2, 3 and Webdings codes as \\u",
+     "A {\\f4 \\u61520\\'3f} {\\f5 \\u61473\\'3f} {\\f6 \\u61537\\'3f} B\\par}", "A\u2713\u2B60\u2714B"},
+    {"the DEL code as \\u, in a symbol run and outside",
+     "C {\\f2 \\u61537\\'3f\\u61567\\'3f\\u61538\\'3f} D {\\u61567\\'3f} E\\par}", "C\u03B1\u03B2DE"},
+    {"a symbol blank as \\u, in a symbol run and outside", "A{\\u61472\\'3f}B {\\f2 \\'61\\u61472\\'3f\\'62} C\\par}",
+     "AB\u03B1\u03B2C"},
+    {"a symbol face marked as text still draws its codes", "A {\\f11 \\u61692\\'3f} {\\f11 \\u61607\\'3f} B\\par}",
+     "A\u2713\u25AAB"},
+    // LibreOffice's text keeps what a symbol-charset face cannot draw
+    // as the characters they are; its page shows them.
+    {"characters in symbol-charset runs",
+     "A {\\f2 \\u945\\'3f} B {\\f2 \\u8226\\'3f} C {\\f10 \\u8226\\'3f} D {\\f10 \\u10003\\'3f} E {\\f10 \\u945\\'3f} F\\par}",
+     "A\u03B1B\u2022C\u2022D\u2713E\u03B1F"},
+    // The bullets LibreOffice writes for a disc, circle and square list
+    // (its HTML list types) are private-use codes its bullet face draws.
+    {"LibreOffice's list-type bullets in its bullet face",
+     "A {\\f10 \\u57352\\'3f} {\\f10 \\u57353\\'3f} {\\f10 \\u57355\\'3f} B {\\f3 \\u57352\\'3f} {\\f3 \\u57353\\'3f} "
+     "{\\f3 \\u57355\\'3f} C\\par}",
+     "A\u25CF\u274D\u2750B\u25CF\u274D\u2750C"},
 };
 
 class RtfCharacterRoads : public ::testing::Test {
