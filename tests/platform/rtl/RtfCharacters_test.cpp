@@ -31,6 +31,49 @@ TEST(RtfFontCodePage, TheFontsOwnPageThenItsCharsetThenTheDocuments) {
   }
 }
 
+TEST(RtfUnicodeCharacter, DecidesByTheRunsFace) {
+  using K = TRtfUnicodeChar;
+  const TRtfRunFace Text{}, SymbolRun{true, true, false}, SymbolFaceAsText{false, true, false},
+      BulletAsSymbol{true, false, true}, BulletAsText{false, false, true};
+  struct {
+    const char* Why;
+    char16_t Unit;
+    TRtfRunFace Run;
+    K::TKind Kind;
+    char16_t Char;
+  } const Cases[] = {
+      {"DEL's code is no character anywhere", 0xF07F, SymbolRun, K::Drop, 0},
+      {"nor in a text face", 0xF07F, Text, K::Drop, 0},
+      {"the symbol blank is a blank", 0xF020, Text, K::Blank, u' '},
+      {"and in a symbol run", 0xF020, SymbolRun, K::Blank, u' '},
+      {"a symbol run's code is its face's", 0xF0B7, SymbolRun, K::FaceCode, 0xB7},
+      {"so in a symbol face marked as text", 0xF0FC, SymbolFaceAsText, K::FaceCode, 0xFC},
+      {"and in any symbol-charset face", 0xF0B7, BulletAsSymbol, K::FaceCode, 0xB7},
+      {"in a text face the code is Symbol's", 0xF0B7, Text, K::SymbolCode, 0xB7},
+      {"the last code", 0xF0FF, Text, K::SymbolCode, 0xFF},
+      {"below the codes the character is itself", 0xF01F, Text, K::Text, 0xF01F},
+      {"a character in a symbol-charset run is text in the document's face", 0x2022, BulletAsSymbol,
+       K::DocumentText, 0x2022},
+      {"in Symbol too", 0x03B1, SymbolRun, K::DocumentText, 0x03B1},
+      {"Latin-1 stays in the run", 0xE9, SymbolRun, K::Text, 0xE9},
+      {"a surrogate is left to the reader's pairing", 0xD83D, SymbolRun, K::Text, 0xD83D},
+      {"a symbol face marked as text draws Unicode itself", 0x2022, SymbolFaceAsText, K::Text, 0x2022},
+      {"the bullet face's disc", 0xE008, BulletAsSymbol, K::DocumentText, 0x25CF},
+      {"its circle", 0xE009, BulletAsText, K::DocumentText, 0x274D},
+      {"its square", 0xE00B, BulletAsText, K::DocumentText, 0x2750},
+      {"a private-use code it has no known bullet at", 0xE00A, BulletAsText, K::Text, 0xE00A},
+      {"another face's private-use code is its own", 0xE008, Text, K::Text, 0xE008},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRtfUnicodeChar Got = RtfUnicodeCharacter(C.Unit, C.Run);
+    EXPECT_EQ(Got.Kind, C.Kind);
+    if (C.Kind != K::Drop) {
+      EXPECT_EQ(int(Got.Char), int(C.Char));
+    }
+  }
+}
+
 TEST(RtfDocumentCodePage, ReadsTheDocumentsCodePageWords) {
   EXPECT_EQ(RtfDocumentCodePage("ansicpg", 1251), 1251u);
   EXPECT_EQ(RtfDocumentCodePage("ansicpg", 99999), 0u);
