@@ -135,7 +135,7 @@ TEST(TDCRtfImporter, StarredWordsEscapedLineEndsAndPageNumbersReadAsTheRichEditR
       {"a\\*\\foo b}c", "a", "the document's own group skipped ends the document"},
       {"foo\\'0dbar\\'0abaz", "foo\r\nbar\r\nbaz", "an escaped CR and LF each break the line"},
       {"one\\'0d\\'0atwo", "one\r\n\r\ntwo", "CR LF together is two breaks, an empty line between"},
-      {"one\\'0a\\'0dtwo\\'0D\\'0Athree", "one\r\n\r\ntwo\r\nthree", "LF CR is two; the digits in either case"},
+      {"one\\'0a\\'0dtwo\\'0D\\'0Athree", "one\r\n\r\ntwo\r\n\r\nthree", "LF CR is two too; the digits in either case"},
       {"x\\'e9\\'0d\\'e8y", "x\xe9\r\n\xe8y", "bytes around the break stay text"},
       {"a\\u8212\\'0db", "a\x97" "b", "a \\u's fallback is skipped, not a break"},
       {"Page : \\chpgn", "Page : 1", "the page number on the first page"},

@@ -373,7 +373,7 @@ TEST(RtfReader, UnicodeEscapesSkipTheirFallback) {
       {R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}}\f0 {\f1 \u1046?}x})",
        "<f=Arial>\u0416x¶", "a character Symbol lacks goes in the document's face"},
       {R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 OpenSymbol;}}\f0 {\f1 \u8226\'95}x})",
-       "<f=Symbol,cs=2>\uF0B7|<f=Arial>x¶", "a Unicode bullet in a Unicode font marked symbol"},
+       "<f=Arial>\u2022x¶", "a Unicode bullet in a Unicode font marked symbol is the bullet as text too"},
       {R"({\rtf1 \u-10179?\u-8804?})", "\U0001F59C¶", "a surrogate pair from two escapes"},
       {R"({\rtf1 {\u1055}a})", "Пa¶", "a group end stops the skipping"},
       {R"({\rtf1 \u1055\par x})", "Пx¶", "a control word counts as a fallback character"},
@@ -428,7 +428,7 @@ TEST(RtfReader, EscapedLineEndsBreakTheLine) {
   const TRunCase Cases[] = {
       {R"({\rtf1 foo\'0dbar\'0abaz})", "foo↵bar↵baz¶", "a CR and an LF each break the line"},
       {R"({\rtf1 one\'0d\'0atwo})", "one↵↵two¶", "CR LF together is two breaks, an empty line between"},
-      {R"({\rtf1 one\'0a\'0dtwo\'0D\'0Athree})", "one↵↵two↵three¶", "LF CR is two; the digits in either case"},
+      {R"({\rtf1 one\'0a\'0dtwo\'0D\'0Athree})", "one↵↵two↵↵three¶", "LF CR is two too; the digits in either case"},
       {R"({\rtf1 a\u8212\'0db})", "a—b¶", "a \\u's fallback is skipped, not a break"},
       {R"({\rtf1{\fonttbl{\f0 A\'0dB;}}\f0 x{\*\foo y\'0a}z})", "<f=A\rB>xz¶",
        "outside the text an escape breaks nothing: a font's name keeps its byte"},
