@@ -233,6 +233,7 @@ private:
   int FLastFontLookup = -3;  // cache for CurrentCodePage and RunFace
   UINT FLastFontCp = 1252;
   TRtfRunFace FLastFontFace;
+  bool FLastFontFaceKnown = false;  // read from the face's name only when a \u needs it
   std::vector<TColorEntry> FColors;
   TColorEntry FPendingColor;
   bool FColorStarted = false;
@@ -749,18 +750,16 @@ UINT TRtfParser::CurrentCodePage() {
   if (S.Dest == TDest::FontTable && Font < 0) return FAnsiCp;
   if (Font == FLastFontLookup) return FLastFontCp;
   UINT Cp = FAnsiCp;
-  TRtfRunFace Face;
   if (const TFontRef F = this->Font(Font)) {
     Cp = RtfFontCodePage(F.Info.Charset, F.Info.CodePage, FAnsiCp);
     // A symbol font's name is ordinary text; only its runs keep raw bytes.
     if (Cp == CP_SYMBOL && S.Dest == TDest::FontTable) Cp = FAnsiCp;
-    Face = {Cp == CP_SYMBOL, IsSymbolFace(F.Name), RtfIsBulletFace(F.Name)};
   }
   // The font table may still grow while it is read; cache body lookups only.
   if (S.Dest != TDest::FontTable) {
     FLastFontLookup = Font;
     FLastFontCp = Cp;
-    FLastFontFace = Face;
+    FLastFontFaceKnown = false;
   }
   return Cp;
 }
@@ -769,6 +768,11 @@ TRtfRunFace TRtfParser::RunFace() {
   const UINT Cp = CurrentCodePage();
   // A font's name is text of its own: no face draws it yet.
   if (St().Dest == TDest::FontTable) return {Cp == CP_SYMBOL, false, false};
+  if (!FLastFontFaceKnown) {
+    const TFontRef F = Font(FLastFontLookup);
+    FLastFontFace = {Cp == CP_SYMBOL, F && IsSymbolFace(F.Name), F && RtfIsBulletFace(F.Name)};
+    FLastFontFaceKnown = true;
+  }
   return FLastFontFace;
 }
 
