@@ -194,7 +194,7 @@ struct TImportRecord {
   AnsiString FontName;  // empty: inherit
   Byte Charset = DEFAULT_CHARSET;
   UINT ReadPage = 0;    // with FontName: see TRtfFontTable::ReadPage
-  bool BulletFace = false;  // with FontName: the document names LibreOffice's bullet face, shown in another
+  bool BulletFace = false;  // with FontName: the font table's face is LibreOffice's bullet face (FontName may be the face showing its text)
   TFontStyles AddStyles;
   TFontStyles RemoveStyles;
   Integer Color = -1;      // -1: inherit

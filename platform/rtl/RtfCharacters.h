@@ -10,6 +10,9 @@
 // - Text in LibreOffice's bullet face, OpenSymbol, is in the document's face.
 // - A symbol code (a byte of a symbol run, or U+F020-U+F0FF) that is no
 //   character of any face, the DEL byte, is not text.
+// - What a "\uN" character is beside symbol faces (a symbol code of the
+//   run's face or of Symbol, a blank, text in the document's face) is
+//   decided by RtfUnicodeCharacter, from what the run's face is.
 // - A list paragraph's "\listtext" that names no face of its own is in its
 //   list level's face: "\lsN" -> "\listoverridetable" -> "\listtable"'s
 //   "\listlevel … \fN". The readers learn the tables through TRtfListFaces
