@@ -161,8 +161,10 @@ public:
   TBasedxReportLink* PrintLink() const;
   // A component's published state from or into a file in the component
   // stream format. A file whose stream does not parse whole leaves the
-  // component untouched and raises; a save that fails leaves any earlier
-  // file as it was.
+  // component untouched and raises; the save is atomic as every save is
+  // (SaveFileAtomically): a link keeps its place and its file takes the
+  // state, a file the user may not write is refused, and a save that fails
+  // leaves any earlier file as it was.
   void LoadReportLink(TComponent* AComponent, const AnsiString& AFileName);
   void SaveReportLink(TComponent* AComponent, const AnsiString& AFileName);
   // The global hot keys (Index: the id the hot-key manager gave).

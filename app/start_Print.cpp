@@ -3,9 +3,6 @@
 // engine as RTF: exported into "print.rtf", loaded into the hidden rich
 // edit and printed by the rich-edit report link. The printing objects are
 // made on the first command and kept while the window lives.
-#include <filesystem>
-#include <system_error>
-
 #include "app/ExportSteps.h"
 #include "app/start.h"
 #include "editor/controls/DCMemo.h"
@@ -50,20 +47,7 @@ void TMainForm::SaveReportLink(TComponent* AComponent, const AnsiString& AFileNa
   if (!AComponent) return;
   TMemoryStream Data;
   WriteComponentToStream(&Data, AComponent);
-  // Written beside the file and put in its place only when complete.
-  const AnsiString Temp = AFileName + ".part";
-  try {
-    Data.SaveToFile(Temp);
-  } catch (...) {
-    DeleteFile(Temp);
-    throw;
-  }
-  std::error_code Error;
-  std::filesystem::rename(Temp, AFileName, Error);
-  if (Error) {
-    DeleteFile(Temp);
-    throw EWriteError("Cannot save \"" + AFileName + "\": " + Error.message());
-  }
+  SaveFileAtomically(AFileName, Data.Memory(), std::size_t(Data.GetSize()));
 }
 
 void TMainForm::SetupPrintingUI() {

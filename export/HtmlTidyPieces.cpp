@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 #include <fstream>
 #include <string_view>
 
 #include "export/HtmlTidy.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/Streams.h"
 
 namespace {
 
@@ -145,15 +145,21 @@ void WriteWhole(const AnsiString& FileName, std::string_view Bytes) {
   if (!Out) throw EFCreateError("Cannot write file \"" + FileName + "\"");
 }
 
+// Pieces are work files of our own; the tidied page is the user's file and
+// is written as every save is (TAtomicFileStream).
+void Put(std::ostream& Out, std::string_view Bytes) { Out.write(Bytes.data(), std::streamsize(Bytes.size())); }
+void Put(TStream& Out, std::string_view Bytes) { Out.WriteBuffer(Bytes.data(), Integer(Bytes.size())); }
+
 // Copies Count bytes from In's position to Out a block at a time, so a
 // piece passes through without being held.
-void CopyBytes(std::istream& In, std::ostream& Out, std::uint64_t Count, const AnsiString& From) {
+template <class TOut>
+void CopyBytes(std::istream& In, TOut& Out, std::uint64_t Count, const AnsiString& From) {
   char Block[CopyBlock];
   while (Count > 0) {
     const std::size_t N = std::size_t(std::min<std::uint64_t>(Count, sizeof Block));
     In.read(Block, std::streamsize(N));
     if (std::size_t(In.gcount()) != N) throw EReadError("Cannot read file \"" + From + "\"");
-    Out.write(Block, std::streamsize(N));
+    Put(Out, std::string_view(Block, N));
     Count -= N;
   }
 }
@@ -236,7 +242,7 @@ void WritePiece(const AnsiString& PieceFile, std::istream& Page, const AnsiStrin
 
 // Appends the tidied piece to Out without what the joints' run says the
 // prefix and suffix become; false when the piece does not start or end so.
-bool AppendTidiedPiece(const AnsiString& PieceFile, std::ostream& Out, std::string_view Prefix,
+bool AppendTidiedPiece(const AnsiString& PieceFile, TStream& Out, std::string_view Prefix,
                        std::string_view Suffix) {
   std::ifstream In(PieceFile, std::ios::binary | std::ios::ate);
   if (!In) throw EFOpenError("Cannot open file \"" + PieceFile + "\"");
@@ -255,18 +261,16 @@ bool AppendTidiedPiece(const AnsiString& PieceFile, std::ostream& Out, std::stri
 
 enum class TPiecesEnd { Done, Whole, NoReport };
 
-// Tidies the planned pieces into Joined, PiecesPerRun in a run; Whole when
+// Tidies the planned pieces into Out, PiecesPerRun in a run; Whole when
 // a run speaks of a problem or a piece's output does not join as planned
 // (its messages are only right for the whole page, and only a whole run
 // places them).
 TPiecesEnd TidyPieces(TPieceTidier& Tidier, const AnsiString& Page, const TTidyCutPlan& Plan,
-                      std::size_t PiecesPerRun, const AnsiString& Joined, DWORD& ExitCode) {
+                      std::size_t PiecesPerRun, TStream& Out, DWORD& ExitCode) {
   TJoints J;
   if (!TidyJoints(Tidier, Plan, J)) return TPiecesEnd::Whole;
   std::ifstream In(Page, std::ios::binary);
-  std::ofstream Out(Joined, std::ios::binary | std::ios::trunc);
   if (!In) throw EFOpenError("Cannot open file \"" + Page + "\"");
-  if (!Out) throw EFCreateError("Cannot create file \"" + Joined + "\"");
   ExitCode = 0;
   const std::size_t Count = Plan.Pieces.size(), Last = Count - 1;
   for (std::size_t First = 0; First < Count; First += PiecesPerRun) {
@@ -279,14 +283,12 @@ TPiecesEnd TidyPieces(TPieceTidier& Tidier, const AnsiString& Page, const TTidyC
     for (std::size_t K = 0; K < N; ++K) {
       const std::size_t I = First + K;
       // A seam inside a line joins with nothing between the pieces.
-      if (I > 0 && Plan.Pieces[I - 1].End != Plan.Pieces[I].Begin) Out << J.LineBreak;
+      if (I > 0 && Plan.Pieces[I - 1].End != Plan.Pieces[I].Begin) Put(Out, J.LineBreak);
       if (!AppendTidiedPiece(Tidier.PieceFile(K), Out, I > 0 ? std::string_view(J.Prefix) : std::string_view(),
                              I < Last ? std::string_view(J.Suffix) : std::string_view()))
         return TPiecesEnd::Whole;
     }
   }
-  Out.close();
-  if (!Out) throw EWriteError("Cannot write file \"" + Joined + "\"");
   return TPiecesEnd::Done;
 }
 
@@ -397,30 +399,22 @@ DWORD TidyPage(const AnsiString& DataDir, const AnsiString& Page, const AnsiStri
   const TTidyCutPlan Plan = PlanTidyPieces(Page, Sizes.Piece, TidierKeepsLinesWhole(DataDir + "tdy_config.txt"));
   if (Plan.Pieces.empty()) return WholeRun();
   const AnsiString Report = ReportDir + "err.txt";
-  const AnsiString Joined = ReportDir + "tdy_joined.html";
   DWORD ExitCode = 0;
   TPiecesEnd End;
   {
+    // Opened before any piece is tidied, so that a page the user may not
+    // write is refused first; through a link, the page it names is tidied.
+    TAtomicFileStream Tidied(Page);
     TPieceTidier Tidier(DataDir, ReportDir, Run);
-    try {
-      End = TidyPieces(Tidier, Page, Plan, std::max<std::size_t>(Sizes.PiecesPerRun, 1), Joined, ExitCode);
-    } catch (...) {
-      if (FileExists(Joined)) DeleteFile(Joined);
-      throw;
-    }
+    End = TidyPieces(Tidier, Page, Plan, std::max<std::size_t>(Sizes.PiecesPerRun, 1), Tidied, ExitCode);
+    if (End == TPiecesEnd::Done) Tidied.Commit(TSaveMode::Deferred);
   }
-  if (End != TPiecesEnd::Done) {
-    if (FileExists(Joined)) DeleteFile(Joined);
-    if (End == TPiecesEnd::NoReport) return ExitCode;
+  if (End == TPiecesEnd::NoReport) return ExitCode;
+  if (End == TPiecesEnd::Whole) {
     if (FileExists(Report)) DeleteFile(Report);
     return WholeRun();
   }
   // The pieces spoke of no problem: the whole run's report is empty too.
   WriteWhole(Report, "");
-  if (std::rename(Joined.c_str(), Page.c_str()) != 0) {
-    DeleteFile(Joined);
-    DeleteFile(Report);
-    throw EWriteError("Cannot replace file \"" + Page + "\"");
-  }
   return ExitCode;
 }

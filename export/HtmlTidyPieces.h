@@ -35,9 +35,12 @@ using TTidierRun = std::function<DWORD(const AnsiString& CommandLine)>;
 // Tidies Page in place as Run(TidyCommandLine(DataDir, {Page}, ReportDir))
 // does: the same page bytes, the same messages in ReportDir + "err.txt", the
 // same exit status (returned). Pieces are written beside the report as
-// "tdy_piece1.html", "tdy_piece2.html" ... and removed. When a run writes
-// no report, the page is left as written and no report is left either, as
-// after such a whole run.
+// "tdy_piece1.html", "tdy_piece2.html" ... and removed. The joined page is
+// saved as every output is (TAtomicFileStream): through a link into the
+// file it names, beside that file, and a page the user may not write is
+// refused ("Cannot open file "<Page>". Access is denied") before any piece
+// is tidied and stays as it was. When a run writes no report, the page is
+// left as written and no report is left either, as after such a whole run.
 DWORD TidyPage(const AnsiString& DataDir, const AnsiString& Page, const AnsiString& ReportDir, const TTidierRun& Run,
                const TTidyPieceSizes& Sizes = {});
 

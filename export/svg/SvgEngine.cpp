@@ -35,6 +35,14 @@ AnsiString Attr(const char* Name, const AnsiString& Value) { return AnsiString("
 
 AnsiString Esc(const AnsiString& Text) { return MarkupEscape(Text, TMarkupEscape::Xml); }
 
+// An image element's box and picture. The picture fills the box as on
+// every other road: left to their default, SVG readers keep the pixels'
+// aspect and letterbox a stretched picture.
+AnsiString ImageBox(double Width, double Height, const AnsiString& Href) {
+  return Attr("width", Num(Width)) + Attr("height", Num(Height)) + Attr("preserveAspectRatio", "none") +
+         Attr("xlink:href", Esc(Href));
+}
+
 AnsiString Colour(TColor C) { return AnsiString(1, '#').append(ColorToHexRGB(C)); }
 
 AnsiString Utf8(const WideString& S) { return UTF8Encode(S); }
@@ -524,8 +532,7 @@ void TgtSVGEngine::EncodeImageItem(TgtImageItem* Item) {
   }
   AnsiString S = "<image" + Attr("x", Num(Item->X)) + Attr("y", Num(Item->Y));
   if (A != 0) S += Attr("transform", "rotate(" + std::to_string(360 - A) + " " + Num(L - PW) + " " + Num(T - PW) + ")");
-  S += Attr("width", Num(Item->Width)) + Attr("height", Num(Item->Height)) +
-       Attr("xlink:href", Esc(Found->FileName)) + " />" + CRLF;
+  S += ImageBox(Item->Width, Item->Height, Found->FileName) + " />" + CRLF;
   Write(S);
 }
 
@@ -536,6 +543,6 @@ void TgtSVGEngine::EncodeBitmap(TBitmap* Bitmap, double X, double Y) {
   auto Png = SaveBitmapAsPNG(Bitmap, std::optional<TColor>(clWhite));
   const AnsiString Name =
       WriteSideFile(GetFileName() + "_" + std::to_string(FSideCounter++) + "_S", ".png", *Png);
-  Write("<image" + Attr("x", Num(X)) + Attr("y", Num(Y)) + Attr("width", Num(Bitmap->GetWidth())) +
-        Attr("height", Num(Bitmap->GetHeight())) + Attr("xlink:href", Esc(Name)) + " />" + CRLF);
+  Write("<image" + Attr("x", Num(X)) + Attr("y", Num(Y)) + ImageBox(Bitmap->GetWidth(), Bitmap->GetHeight(), Name) +
+        " />" + CRLF);
 }

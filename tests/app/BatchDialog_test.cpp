@@ -5,10 +5,13 @@
 // after a Stop and also a page of an earlier run.
 #include "MainWindowFixture.h"
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 #include "app/Wait.h"
+#include "export/HtmlTidyPieces.h"
 #include "export/engine/DocumentEngine.h"
 #include "platform/forms/ExtCtrls.h"
 #include "platform/forms/ListCtrls.h"
@@ -98,6 +101,61 @@ TEST_F(BatchDialogTest, HtmlRunTidiesEveryListedPageAlsoAfterStop) {
     EXPECT_NE(Text.find("\r\n"), std::string::npos) << Text;
   }
   EXPECT_NE(sxtest::ReadFile(Out / "c.html").find("earlier"), std::string::npos);
+  EXPECT_FALSE(fs::exists(Dir.Data("err.txt")));
+}
+
+bool IsLink(const fs::path& P) {
+  std::error_code Ec;
+  return fs::is_symlink(fs::symlink_status(P, Ec));
+}
+
+// A page over the size that is tidied a piece at a time is saved as every
+// output is: a link stays a link and the file it names, in another folder
+// or on another file system, takes the tidied page; a page on another file
+// system than the work folder's is tidied as well.
+TEST_F(BatchDialogTest, ALargePageIsTidiedIntoTheFileItsNameLeadsToWhereverItLies) {
+  if (sxtest::SystemTidy().empty()) GTEST_SKIP() << "tidy is not installed";
+  CreateMainWindow();
+  const auto Far = sxtest::ScratchDirOnAnotherFileSystem("batch-far");
+  if (!Far) std::fprintf(stderr, "no second file system: only the link to another folder is tried\n");
+  const fs::path Elsewhere = Out / "elsewhere";
+  fs::create_directories(Elsewhere);
+  struct TCase {
+    fs::path Input;   // the listed document; its page is beside it
+    fs::path Target;  // the file its page's name leads to
+  };
+  std::vector<TCase> Cases = {{Out / "near.rtf", Elsewhere / "near-target.html"}};
+  if (Far) {
+    Cases.push_back({Out / "far.rtf", Far->Path() / "far-target.html"});
+    Cases.push_back({Far->Path() / "there.rtf", Far->Path() / "there.html"});
+  }
+  TStringList List;
+  for (const TCase& C : Cases) {
+    std::ofstream Doc(C.Input, std::ios::binary);
+    Doc << "{\\rtf1\\ansi ";
+    for (int I = 0; I < 12000; ++I) Doc << "Line " << I << " of a long batch document\\par\n";
+    Doc << "Closing\\par}";
+    const fs::path Page = fs::path(C.Input).replace_extension(".html");
+    if (Page != C.Target) {
+      std::ofstream(C.Target) << "an earlier page";
+      fs::create_symlink(C.Target, Page);
+    }
+    List.Add(AnsiString(C.Input.string()));
+  }
+  Main->AddFilesFromList(&List);
+  auto D = Dialog(bkHTML);
+  D->ExportFiles();
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Input.string());
+    const fs::path Page = fs::path(C.Input).replace_extension(".html");
+    if (Page != C.Target) {
+      EXPECT_TRUE(IsLink(Page)) << "the link was replaced by a file";
+    }
+    const std::string Text = sxtest::ReadFile(C.Target);
+    EXPECT_GT(Text.size(), std::size_t(TTidyPieceSizes{}.Threshold));
+    EXPECT_NE(Text.find("charset"), std::string::npos) << "not tidied";
+    EXPECT_NE(Text.find("Closing"), std::string::npos) << "not whole";
+  }
   EXPECT_FALSE(fs::exists(Dir.Data("err.txt")));
 }
 

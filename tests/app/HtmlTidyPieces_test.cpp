@@ -5,6 +5,7 @@
 // for byte: the corpus documents as the export walk writes them, and
 // crafted pages with the markup the exporter can write besides.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -22,6 +23,7 @@
 #include "MainWindowFixture.h"
 #include "app/public_unit.h"
 #include "app/start.h"
+#include "support/OtherUser.h"
 #include "support/ScratchDir.h"
 #include "support/TestFiles.h"
 
@@ -68,7 +70,8 @@ std::vector<std::string> LeftBehind(const std::string& Dir) {
   std::vector<std::string> Left;
   for (const auto& E : fs::directory_iterator(Dir)) {
     const std::string Name = E.path().filename().string();
-    if (Name.rfind("tdy_piece", 0) == 0 || Name == "tdy_joined.html") Left.push_back(Name);
+    if (Name.rfind("tdy_piece", 0) == 0 || Name == "tdy_joined.html" || E.path().extension() == ".part")
+      Left.push_back(Name);
   }
   return Left;
 }
@@ -448,6 +451,55 @@ TEST(TidyPage, APieceThatCannotStandGivesTheWholeRun) {
     EXPECT_EQ(sxtest::ReadFile(Dir + "err.txt"), "the whole run's report");
     EXPECT_EQ(LeftBehind(Dir), std::vector<std::string>());
   }
+}
+
+// A large page is saved as every output is: one the user may not write,
+// named as it is or through a link, is refused with the words every road
+// uses and keeps its bytes and its mode. Root may write any file, so as
+// root the tidying runs as another user.
+TEST(TidyPage, ALargePageTheUserMayNotWriteIsRefusedAndKept) {
+  sxtest::TOtherUserScratch User("tidy-readonly");
+  if (!User.Ready()) GTEST_SKIP() << User.Problem();
+  sxtest::TScratchDir Scratch("tidy-readonly", User.Path());
+  const std::string Work = Scratch / "work" + "/", Pages = Scratch / "pages" + "/";
+  for (const std::string& Folder : {Work, Pages}) {
+    fs::create_directories(Folder);
+    ASSERT_TRUE(User.GiveAway(Folder));
+  }
+  std::vector<std::string> Body(20000, "a line of the page");
+  const std::string Bytes = Lines(Body);
+  ASSERT_GT(Bytes.size(), TTidyPieceSizes{}.Threshold);
+  const std::string Target = Pages + "kept.html", Link = Pages + "link.html";
+  std::ofstream(Target, std::ios::binary) << Bytes;
+  ASSERT_TRUE(User.GiveAway(Target));
+  ASSERT_EQ(::chmod(Target.c_str(), 0444), 0);
+  fs::create_symlink("kept.html", Link);
+  EXPECT_EQ(User.Run([&]() -> std::string {
+    std::string Wrong;
+    for (const std::string& Name : {Target, Link}) {
+      // A tidier that leaves every page as it is, with an empty report.
+      auto Run = [&](const AnsiString&) -> DWORD {
+        std::ofstream(Work + "err.txt");
+        return 0;
+      };
+      const std::string Refusal = "Cannot open file \"" + Name + "\". Access is denied";
+      try {
+        TidyPage("/data/", Name, Work, Run);
+        Wrong += Name + " was written; ";
+      } catch (const Exception& E) {
+        if (E.Message().find(Refusal) == std::string::npos) Wrong += Name + ": " + E.Message() + "; ";
+      }
+    }
+    return Wrong;
+  }),
+            "");
+  EXPECT_EQ(sxtest::ReadFile(Target), Bytes);
+  struct stat St;
+  ASSERT_EQ(::stat(Target.c_str(), &St), 0);
+  EXPECT_EQ(St.st_mode & 07777, 0444u);
+  EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Link)));
+  EXPECT_EQ(LeftBehind(Pages), std::vector<std::string>());
+  EXPECT_EQ(LeftBehind(Work), std::vector<std::string>());
 }
 
 }  // namespace

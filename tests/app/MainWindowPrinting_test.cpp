@@ -2,6 +2,8 @@
 // of the focused editor, through the printing engine and its dialogs.
 #include "MainWindowPrintingFixture.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -25,6 +27,7 @@
 #include "printing/styles/StylesTestSupport.h"
 #include "printing/styles/dxPSStyles.h"
 #include "support/FormInput.h"
+#include "support/OtherUser.h"
 #include "support/PrintDialogSteps.h"
 
 namespace fs = std::filesystem;
@@ -390,6 +393,55 @@ TEST_F(PrintingTest, AReportLinkSavedToAFileLoadsBackAndABrokenFileChangesNothin
   EXPECT_FALSE(fs::exists(Missing + ".part"));
   Main->LoadReportLink(L, File);
   EXPECT_EQ(L->GetStartPageIndex(), 7);
+}
+
+// The link's file is saved as every file is: through a link, the file it
+// names takes the state, in another folder or on another file system, and
+// the link stays; a file the user may not write is refused with the words
+// every road uses and keeps its bytes. Root may write any file, so as root
+// that save runs as another user.
+TEST_F(PrintingTest, AReportLinkIsSavedThroughLinksAndNotOverAFileTheUserMayNotWrite) {
+  Main->SetupPrintingUI();
+  TBasedxReportLink* L = Main->PrintLink();
+  ASSERT_NE(L, nullptr);
+  const auto Far = sxtest::ScratchDirOnAnotherFileSystem("report-link-far");
+  std::vector<fs::path> Targets = {fs::path(Out / "elsewhere") / "target.sxl"};
+  if (Far) Targets.push_back(Far->Path() / "target.sxl");
+  for (std::size_t I = 0; I < Targets.size(); ++I) {
+    SCOPED_TRACE(Targets[I].string());
+    fs::create_directories(Targets[I].parent_path());
+    std::ofstream(Targets[I]) << "an earlier file";
+    const std::string Link = Out / ("link" + std::to_string(I) + ".sxl");
+    fs::create_symlink(Targets[I], Link);
+    L->SetStartPageIndex(Integer(5 + I));
+    Main->SaveReportLink(L, Link);
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(Link))) << "the link was replaced by a file";
+    L->SetStartPageIndex(1);
+    Main->LoadReportLink(L, Targets[I].string());
+    EXPECT_EQ(L->GetStartPageIndex(), Integer(5 + I));
+  }
+
+  sxtest::TOtherUserScratch User("report-link");
+  if (!User.Ready()) GTEST_SKIP() << User.Problem();
+  sxtest::TScratchDir Folder("report-link", User.Path());
+  ASSERT_TRUE(User.GiveAway(Folder.Path()));
+  const std::string Kept = "the user's own bytes", ReadOnly = Folder / "kept.sxl";
+  std::ofstream(ReadOnly, std::ios::binary) << Kept;
+  ASSERT_TRUE(User.GiveAway(ReadOnly));
+  ASSERT_EQ(::chmod(ReadOnly.c_str(), 0444), 0);
+  EXPECT_EQ(User.Run([&]() -> std::string {
+    try {
+      Main->SaveReportLink(L, ReadOnly);
+      return "written";
+    } catch (const Exception& E) {
+      const std::string Refusal = "Cannot open file \"" + ReadOnly + "\". Access is denied";
+      return E.Message().find(Refusal) == std::string::npos ? E.Message() : "";
+    }
+  }),
+            "");
+  EXPECT_EQ(sxtest::ReadFile(ReadOnly), Kept);
+  EXPECT_EQ(std::distance(fs::directory_iterator(Folder.Path()), fs::directory_iterator()), 1)
+      << "a temporary file was left beside it";
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // links, patterns, side pictures and their clean-up.
 #include <gtest/gtest.h>
 #include <memory>
+#include "export/image/PngEngine.h"
 #include "export/image/RasterSupport.h"
 #include "export/svg/SvgEngine.h"
 #include "platform/forms/Dialogs.h"
@@ -315,6 +316,56 @@ TEST(TgtSVGEngine, APictureTooWideForJpegIsWrittenAsPng) {
                "print(im.size, p[0] > 240 and p[1] < 30)",
                Dir + "doc_1_I.png"),
             "(70000, 2) True");
+}
+
+// A picture stretched into a box of another shape than its pixels' fills
+// the box, as the PNG road's page shows it: rsvg-convert's picture of the
+// page has the picture's ink where the PNG page has it, in each format.
+TEST(TgtSVGEngine, AStretchedPictureFillsItsBoxAsOnThePngPage) {
+  if (!HaveTool("/usr/bin/rsvg-convert")) GTEST_SKIP() << "rsvg-convert is not installed";
+  TBitmap Pic;
+  Pic.SetSize(40, 10);
+  Pic.Canvas()->Brush()->SetColor(clRed);
+  Pic.Canvas()->FillRect(TRect(0, 0, 40, 10));
+  const TgtDoubleRect Box{50, 40, 130, 160};  // taller than wide, the picture wider than tall
+  // The box of the page's red ink: left, top, right, bottom.
+  const char* const RedInk = R"(
+im = Image.open(sys.argv[1]).convert('RGBA')
+page = Image.new('RGBA', im.size, (255, 255, 255, 255))
+page.alpha_composite(im)
+px = page.convert('RGB').load()
+w, h = page.size
+red = [(x, y) for y in range(h) for x in range(w) if px[x, y][0] > 200 and px[x, y][1] < 80 and px[x, y][2] < 80]
+print(*(f(v[i] for v in red) for f, i in ((min, 0), (min, 1), (max, 0), (max, 1)))) if red else print('no ink')
+)";
+  const std::string Dir = OutDir("svgstretch");
+  auto Png = std::make_unique<TgtPNGEngine>(nullptr);
+  Png->SetMeasurementUnit(muPixels);
+  Png->GetPreferences()->SetShowSetupDialog(false);
+  Png->GetPreferences()->SetOpenAfterCreate(false);
+  Png->GetPage()->SetPaperSize(Custom);
+  Png->GetPage()->SetWidth(300);
+  Png->GetPage()->SetHeight(200);
+  Png->GetPage()->SetLeftMargin(0);
+  Png->GetPage()->SetTopMargin(0);
+  Png->SetFileName(Dir + "page");
+  Png->BeginDoc();
+  Png->DrawImageByIndex(Box, Png->AddImageToList(&Pic));
+  Png->EndDoc();
+  const std::string Want = Py(RedInk, Dir + "page1.png");
+  ASSERT_EQ(Want, "50 40 129 159") << "the PNG page";
+  for (const TgtOutputImageFormat Format : {ifJPEG, ifPNG}) {
+    SCOPED_TRACE(Format == ifJPEG ? "jpg" : "png");
+    auto E = MakeSvg(Dir + "doc");
+    E->GetImageSettings()->SetOutputImageFormat(Format);
+    E->BeginDoc();
+    E->DrawImageByIndex(Box, E->AddImageToList(&Pic));
+    E->EndDoc();
+    int Status = -1;
+    const std::string Said = RunCommand("rsvg-convert -o '" + Dir + "doc1.svg.png' '" + Dir + "doc1.svg' 2>&1", &Status);
+    ASSERT_EQ(Status, 0) << Said;
+    EXPECT_EQ(Py(RedInk, Dir + "doc1.svg.png"), Want);
+  }
 }
 
 TEST(TgtSVGEngine, RasterisedShapesAreTransparentPngSideFiles) {
