@@ -15,8 +15,10 @@
 #include "platform/gdi/Gdi.h"
 #include "platform/gdi/Text.h"
 #include "platform/rtl/CodePages.h"
+#include "support/MarkRows.h"
 
 namespace {
+using sxtest::MarkRows;
 
 constexpr Integer W = 120, H = 60, Left = 20;
 
@@ -44,15 +46,6 @@ std::vector<bool> Reference(TBitmap& Bm, HFONT Font, const std::u16string& Text,
   TextOutW(Dc, Left, Top, Text.data(), int(Text.size()));
   SelectObject(Dc, Old);
   return InkRows(Bm);
-}
-
-// The rows of a mark's ink over its letter, from its top down: the rows of
-// Marked above Bare's first inked row, less the blank between the two.
-std::vector<bool> MarkRows(const std::vector<bool>& Marked, const std::vector<bool>& Bare) {
-  std::vector<bool> Rows(Marked.begin(), Marked.begin() + (std::find(Bare.begin(), Bare.end(), true) - Bare.begin()));
-  Rows.erase(Rows.begin(), std::find(Rows.begin(), Rows.end(), true));
-  while (!Rows.empty() && !Rows.back()) Rows.pop_back();
-  return Rows;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "support/MarkRows.h"
 
 namespace {
 
@@ -101,16 +102,6 @@ protected:
       EXPECT_GE(Span, Cw);
       EXPECT_LE(Span, std::max<Integer>(Cw, Size.cx + Cw / 2)) << "cells of " << Span << " pixels for an advance of " << Size.cx;
     }
-  }
-  // The rows of a mark's ink over its letter, from its top down: which
-  // rows of Marked (per row, whether the letter drawn with its mark has
-  // ink there) above Bare's first inked row (the same letter alone) hold
-  // ink, less the blank between mark and letter.
-  static std::vector<bool> MarkRows(const std::vector<bool>& Marked, const std::vector<bool>& Bare) {
-    std::vector<bool> Rows(Marked.begin(), Marked.begin() + (std::find(Bare.begin(), Bare.end(), true) - Bare.begin()));
-    Rows.erase(Rows.begin(), std::find(Rows.begin(), Rows.end(), true));
-    while (!Rows.empty() && !Rows.back()) Rows.pop_back();
-    return Rows;
   }
   Integer InkCount(const std::vector<COLORREF>& Pixels) {
     const COLORREF Back = ColorToRGB(Memo->GetColor());
@@ -246,7 +237,7 @@ TEST_F(ImportedWords, EachAcuteStandsWholeOverItsLetter) {
             Rows[size_t(Y)] = ColorToRGB(Cv->GetPixel(X, Y)) != ColorToRGB(clWhite);
         return Rows;
       };
-      const std::vector<bool> Want = MarkRows(Drawn(Letters.substr(K, 1) + u"\u0301"), Drawn(Letters.substr(K, 1)));
+      const std::vector<bool> Want = sxtest::MarkRows(Drawn(Letters.substr(K, 1) + u"\u0301"), Drawn(Letters.substr(K, 1)));
       ASSERT_FALSE(Want.empty()) << "the reference draws no acute";
       // The editor's: the letter's cells on its line, with the acute and bare.
       const auto CellRows = [&](Integer Line, size_t At, size_t Count) {
@@ -263,7 +254,7 @@ TEST_F(ImportedWords, EachAcuteStandsWholeOverItsLetter) {
       const size_t Room = size_t(std::find(Bare.begin(), Bare.end(), true) - Bare.begin());
       for (Integer Line : {0, 1}) {
         SCOPED_TRACE(Line == 0 ? "imported" : "typed");
-        const std::vector<bool> Shown = MarkRows(CellRows(Line, 4 * K + 1, 2), Bare);
+        const std::vector<bool> Shown = sxtest::MarkRows(CellRows(Line, 4 * K + 1, 2), Bare);
         if (Room >= Want.size())
           EXPECT_EQ(Shown, Want) << "the acute is cut off or not drawn as its font draws it";
         else
