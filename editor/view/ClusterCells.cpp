@@ -1,9 +1,14 @@
 #include "editor/view/ClusterCells.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "editor/view/GlyphCells.h"
 #include "platform/gdi/DcApi.h"
+#include "platform/gdi/DcObject.h"
+#include "platform/gdi/Font.h"
+#include "platform/gdi/FontEngine.h"
 #include "platform/gdi/Text.h"
 #include "platform/gdi/TextShaping.h"
 #include "platform/rtl/CodePages.h"
@@ -50,6 +55,51 @@ char32_t CharacterOf(UINT CodePage, const char* Bytes, Integer Count) {
   if (!CodePage || !IsValidCodePage(CodePage)) return 0;
   const WideString W = AnsiToWide(std::string_view(Bytes, size_t(Count)), CodePage);
   return W.empty() ? 0 : CodePointAt(W, 0);
+}
+
+// A glyph of a cluster shaped alone in a DC's font: its place from the pen
+// at the font's top, and its ink's rows there.
+struct TClusterGlyph {
+  WCHAR Glyph = 0;
+  Integer X = 0, Dy = 0;       // pen across, and down from where it stands unshaped
+  Integer Top = 0, Bottom = 0;  // ink rows [Top, Bottom)
+};
+
+// The glyphs of Text shaped in the font selected on Dc, in the order drawn;
+// none when one of them is not the font's own (a face it falls back to, the
+// missing glyph), as they could not be drawn one by one.
+std::vector<TClusterGlyph> ClusterGlyphs(HDC Dc, const WideString& Text) {
+  const TDC* D = GdiLookupDC(Dc);
+  const std::shared_ptr<TFontInstance> Font = D ? GdiRealizeFont(*D) : nullptr;
+  if (!Font) return {};
+  const TShapedText Shaped = ShapeText(*Font, Text);
+  const Integer Ascent = Font->Metrics().tmAscent;
+  std::vector<TClusterGlyph> Glyphs;
+  double Pen = 0;
+  for (const TShapedGlyph& G : Shaped.Glyphs) {
+    if (G.Font != Font.get() || G.Glyph == 0 || G.Glyph > 0xFFFF) return {};
+    const TGlyphBitmap& Ink = Font->Glyph(G.Glyph);
+    const Integer Dy = Integer(std::lround(G.OffsetY));
+    Glyphs.push_back({WCHAR(G.Glyph), Integer(std::lround(Pen + G.OffsetX)), Dy, Ascent + Dy + Ink.Top,
+                      Ascent + Dy + Ink.Top + Ink.Height});
+    Pen += G.Advance;
+  }
+  return Glyphs;
+}
+
+// Whether a glyph after a cluster's first is a mark set above it.
+bool Above(const std::vector<TClusterGlyph>& Glyphs, size_t K) { return K > 0 && Glyphs[K].Top < Glyphs[0].Top; }
+
+// How far the marks above a cluster's letter must come down so that their
+// ink stands whole in the row, whose top lies Room pixels above the font's:
+// the row holds one font's height, and a mark the shaper sets over a
+// letter's top may rise past it, where the row would cut it off. A mark
+// whole on its letter, even touching it, reads; one cut in half does not.
+Integer MarkDrop(const std::vector<TClusterGlyph>& Glyphs, Integer Room) {
+  Integer Top = -Room;
+  for (size_t K = 0; K < Glyphs.size(); ++K)
+    if (Above(Glyphs, K)) Top = std::min(Top, Glyphs[K].Top);
+  return -Room - Top;
 }
 
 }  // namespace
@@ -121,6 +171,9 @@ TClusterLine::TClusterLine(HDC Dc, const AnsiString& Text, const std::vector<TBi
         }
       }
       FAdvance[size_t(Cluster)] += Advance;
+      // Carried marks are drawn shaped with their letter, whose font may
+      // read other bytes: kept as the characters they are.
+      if (FCarried[size_t(Cluster)]) FMarks[Cluster] += GdiTextToWide(Dc, Text.data() + P, int(Bytes));
       P += Bytes;
     }
   }
@@ -194,18 +247,6 @@ void TClusterLine::Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer
   // Whole clusters; From's edge is its cluster's, so X stays.
   From = ClusterStart(From);
   To = ClusterEnd(To - 1);
-  if (FCarried[size_t(From)]) {
-    // Marks over the letter before, which was drawn with its own run: at
-    // that letter's pen end, clipped to its cells.
-    const Integer Letter = ClusterStart(From - 1);
-    const Integer Span = FEdges[size_t(From)] - FEdges[size_t(Letter)];
-    const Integer Shown = std::min(FAdvance[size_t(Letter)], Span);
-    const Integer End = ClusterEnd(From);
-    const TRect Over{X - Span, Clip.Top, std::max<Integer>(X, Clip.Right), Clip.Bottom};
-    ExtTextOutA(Dc, X - (Span - Shown) / 2, Y, ETO_CLIPPED, &Over, FText.data() + From, UINT(End - From), nullptr);
-    Draw(Dc, X, Y, Clip, End, To, Cells);
-    return;
-  }
   if (Clip.Right <= Clip.Left) return;
   const HFONT Font = HFONT(GetCurrentObject(Dc, OBJ_FONT));
   // Each cluster's pen position from From's edge, and the narrowed font a
@@ -214,12 +255,17 @@ void TClusterLine::Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer
   struct TPiece {
     Integer From = 0, To = 0, Origin = 0;
     HFONT Narrow = nullptr;
+    WideString Marks;  // carried by the cluster: shaped with it
+    WideString Text;   // with them, as drawn, when it holds several characters
+    Integer Drop = 0;  // how far its marks come down into the row
   };
   std::vector<TPiece> Pieces;
   for (Integer C = From; C < To; C = ClusterEnd(C)) {
+    // Marks another run's letter carries take no cell: that letter draws them.
+    if (FCarried[size_t(C)]) continue;
     const Integer End = ClusterEnd(C);
     const Integer Span = FEdges[size_t(End)] - FEdges[size_t(C)];
-    TPiece P{C, End, FEdges[size_t(C)] - FEdges[size_t(From)], nullptr};
+    TPiece P{C, End, FEdges[size_t(C)] - FEdges[size_t(From)], nullptr, CarriedMarks(End), {}, 0};
     if (Cells && FFitCells[size_t(C)]) {
       const TGlyphCells::TFit F = Cells->Fit(Dc, Font, FText.data() + C, End - C, Span);
       P.Origin += F.Offset;
@@ -227,24 +273,44 @@ void TClusterLine::Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer
     } else {
       P.Origin += std::max<Integer>(0, (Span - FAdvance[size_t(C)]) / 2);
     }
-    Pieces.push_back(P);
+    if (End - C > 1 || !P.Marks.empty()) {
+      // A letter with marks: do they rise past the row's top?
+      HGDIOBJ Old = SelectObject(Dc, P.Narrow ? P.Narrow : Font);
+      P.Text = GdiTextToWide(Dc, FText.data() + C, int(End - C)) + P.Marks;
+      if (P.Text.size() > 1) P.Drop = MarkDrop(ClusterGlyphs(Dc, P.Text), Y - Clip.Top);
+      SelectObject(Dc, Old);
+    }
+    Pieces.push_back(std::move(P));
   }
   // A stretch in the run's font is one shaped call: each cluster advances
   // to the next one's pen position; the characters inside a cluster
   // advance by nothing, so the shaper keeps their places. A narrowed
-  // cluster is a call of its own.
+  // cluster, one that carries another run's marks or one whose marks must
+  // come down is a call of its own: carried marks go with their letter
+  // into one shaped call, in its font and narrowed as it is, so the shaper
+  // sets them on that letter as on any other; marks that come down are
+  // drawn glyph by glyph where the shaper sets them, lowered.
+  const auto OwnCall = [](const TPiece& P) { return P.Narrow || !P.Marks.empty() || P.Drop > 0; };
   std::vector<int> Dx;
   for (size_t K = 0; K < Pieces.size();) {
     const TPiece& P = Pieces[K];
-    if (P.Narrow) {
-      HGDIOBJ Old = SelectObject(Dc, P.Narrow);
-      ExtTextOutA(Dc, X + P.Origin, Y, ETO_CLIPPED, &Clip, FText.data() + P.From, UINT(P.To - P.From), nullptr);
+    if (OwnCall(P)) {
+      HGDIOBJ Old = SelectObject(Dc, P.Narrow ? P.Narrow : Font);
+      const WideString Drawn = P.Text.empty() ? GdiTextToWide(Dc, FText.data() + P.From, int(P.To - P.From)) : P.Text;
+      if (P.Drop > 0) {
+        const std::vector<TClusterGlyph> Glyphs = ClusterGlyphs(Dc, Drawn);
+        for (size_t J = 0; J < Glyphs.size(); ++J)
+          ExtTextOutW(Dc, X + P.Origin + Glyphs[J].X, Y + Glyphs[J].Dy + (Above(Glyphs, J) ? P.Drop : 0),
+                      ETO_GLYPH_INDEX | ETO_CLIPPED, &Clip, &Glyphs[J].Glyph, 1, nullptr);
+      } else {
+        ExtTextOutW(Dc, X + P.Origin, Y, ETO_CLIPPED, &Clip, Drawn.data(), UINT(Drawn.size()), nullptr);
+      }
       SelectObject(Dc, Old);
       ++K;
       continue;
     }
     size_t E = K;
-    while (E < Pieces.size() && !Pieces[E].Narrow) ++E;
+    while (E < Pieces.size() && !OwnCall(Pieces[E])) ++E;
     const Integer First = P.From, Last = Pieces[E - 1].To;
     Dx.assign(size_t(Last - First), 0);
     for (size_t J = K; J < E; ++J) {
@@ -254,4 +320,11 @@ void TClusterLine::Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer
     ExtTextOutA(Dc, X + P.Origin, Y, ETO_CLIPPED, &Clip, FText.data() + First, UINT(Last - First), Dx.data());
     K = E;
   }
+}
+
+WideString TClusterLine::CarriedMarks(Integer Column) const {
+  WideString Marks;
+  for (; Column < Integer(FCarried.size()) && FCarried[size_t(Column)]; Column = ClusterEnd(Column))
+    Marks += FMarks.at(Column);
+  return Marks;
 }

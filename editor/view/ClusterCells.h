@@ -21,8 +21,15 @@
 // clusters take the whole cells their shaped width needs.
 //
 // A run of marks that another run's letter carries (a mark no code page of
-// its letter holds: Navajo's acute over ą) takes no cell and is drawn over
-// that letter, in its own run's font.
+// its letter holds: Navajo's acute over ą) takes no cell and is drawn with
+// that letter, shaped together with it in the letter's font and colour, so
+// it stands where the shaper sets it on that letter.
+//
+// A row holds one font's height, and the shaper may set a mark over a
+// letter higher than that (an acute over ą or į in a serif face at 12
+// points): such marks come down just far enough to stand whole in the row,
+// onto their letter if need be, rather than lose their top to the row
+// above.
 //
 // The clusters are the shaper's own: a character whose shaped advance is
 // nothing belongs to the cluster before it (the text calls give a cluster's
@@ -33,6 +40,7 @@
 // Columns are the bytes of the line's display text, as everywhere in the
 // editor. Fonts are borrowed.
 #pragma once
+#include <map>
 #include <vector>
 #include "editor/view/BidiLine.h"
 #include "platform/gdi/Gdi.h"
@@ -74,9 +82,12 @@ public:
   // left edge at X and the font's top at Y, clipped to Clip: one shaped
   // call, each cluster centred in its cells. A cluster that From or To cuts
   // (a colour changes inside it) is drawn whole, and the clip keeps the
-  // part that falls in [From, To): never a mark alone. Only the glyphs are
-  // drawn. On the grid, Cells places and narrows the fitted clusters as it
-  // does the characters of other lines (centred in the cells without it).
+  // part that falls in [From, To): never a mark alone. A letter draws the
+  // marks another run carries for it; those marks' own columns draw
+  // nothing. Marks the shaper sets above the row's top (Clip's) come down
+  // into it, whole. Only the glyphs are drawn. On the grid, Cells places
+  // and narrows the fitted clusters as it does the characters of other
+  // lines (centred in the cells without it).
   void Draw(HDC Dc, Integer X, Integer Y, const TRect& Clip, Integer From, Integer To,
             TGlyphCells* Cells = nullptr) const;
 
@@ -87,12 +98,17 @@ public:
   static bool MayHoldClusters(UINT CodePage);
 
 private:
+  // The marks carried by the cluster that ends at Column, as characters;
+  // none when no carried marks begin there.
+  WideString CarriedMarks(Integer Column) const;
+
   AnsiString FText;               // as drawn
   std::vector<Integer> FEdges;    // per column + 1
   std::vector<bool> FStarts;      // per column
   std::vector<Integer> FAdvance;  // per column: the shaped width of the cluster it begins
   std::vector<Integer> FFitCells; // per column: the cells the cluster it begins is fitted into; 0: as shaped
   std::vector<bool> FCarried;     // per column: it begins a run of marks carried by the cluster before
+  std::map<Integer, WideString> FMarks;  // by the column of such a run: its marks as characters
   Integer FCellWidth = 1;
   bool FNeeded = false;
 };

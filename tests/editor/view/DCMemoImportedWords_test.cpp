@@ -15,6 +15,7 @@
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/Streams.h"
 #include "platform/rtl/VirtualKeys.h"
+#include "support/MarkRows.h"
 
 namespace {
 
@@ -39,10 +40,11 @@ const TParagraph Paragraphs[] = {
     {"Inuktitut", u"\u1403\u14c4\u1483\u144e\u1450\u1466 \u1405\u1450\u1466", u"\u1403\u14c4\u1483\u144e\u1450\u1466", true},  // ᐃᓄᒃᑎᑐᑦ ᐅᑐᑦ
 };
 
-// The paragraph as an RTF document in the editor's own face and size, its
-// letters past ASCII as \u escapes.
-AnsiString Document(const std::u16string& Text) {
-  AnsiString Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss Tahoma;}}\\f0\\fs16 ";
+// The paragraph as an RTF document, in the editor's own face and size
+// unless another is given, its letters past ASCII as \u escapes.
+AnsiString Document(const std::u16string& Text, const char* Face = "Tahoma", int HalfPoints = 16) {
+  AnsiString Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0\\fswiss " + AnsiString(Face) + ";}}\\f0\\fs" +
+                   std::to_string(HalfPoints) + " ";
   for (char16_t C : Text) Rtf += C < 0x80 ? AnsiString(1, char(C)) : "\\u" + std::to_string(int(C)) + "?";
   return Rtf + "}";
 }
@@ -178,4 +180,86 @@ TEST_F(ImportedWords, EveryMarkOfALetterWithTwoIsDrawn) {
   }
   // Typed, the line is drawn as imported.
   EXPECT_TRUE(LineInk(0) == LineInk(1)) << "the typed line differs from the imported one";
+}
+
+// Each acute of ą́ į́ ų́ ę́ stands whole over its letter, imported and typed,
+// in the editor's face and in the body faces documents bring: as tall as
+// the letter's font draws it when it shapes the two together (the text
+// layer's own drawing, at full height), none of it cut off at the line's
+// top. Where the line has not the room above the letter (Arial's į under
+// a 12-point acute), the acute comes down onto it and fills that room.
+TEST_F(ImportedWords, EachAcuteStandsWholeOverItsLetter) {
+  const std::u16string Letters = u"\u0105\u012f\u0173\u0119";  // ą į ų ę
+  std::u16string Marked, Plain;
+  for (char16_t L : Letters) {
+    const std::u16string Sep = Marked.empty() ? u"" : u" ";
+    Marked += Sep + u"t" + std::u16string(1, L) + u"\u0301";
+    Plain += Sep + u"t" + std::u16string(1, L);
+  }
+  struct TLook {
+    const char* Face;
+    int HalfPoints;
+  } const Looks[] = {{"Tahoma", 16}, {"Times New Roman", 24}, {"Arial", 24}};
+  for (const TLook& Look : Looks) {
+    SCOPED_TRACE(std::string(Look.Face) + " " + std::to_string(Look.HalfPoints / 2));
+    Src()->Clear();
+    Import(Document(Marked, Look.Face, Look.HalfPoints));
+    TypeLine(Marked);
+    TypeLine(Plain);
+    Memo->Invalidate();
+    HeadlessDisplay().ProcessMessages();
+    SaveShot((std::string("imported-words-Navajo-") + Look.Face + ".png").c_str());
+    ASSERT_EQ(Memo->LineUnicode(0), WideString(Marked));
+    ASSERT_EQ(Memo->LineUnicode(1), WideString(Marked));
+    ASSERT_EQ(Memo->LineUnicode(2), WideString(Plain));
+    AnsiString Styles;
+    Src()->GetColorData(2, Styles);
+    const Integer Lh = Memo->LineHeight();
+    for (size_t K = 0; K < Letters.size(); ++K) {
+      SCOPED_TRACE(UTF8Encode(WideString(Letters.substr(K, 1))));
+      // The reference: the cluster and the bare letter, each in one call of
+      // the letter's font as the editor has it, a line below the top.
+      const Integer W = 4 * Lh, H = 3 * Lh;
+      TBitmap Bm;
+      Bm.SetSize(W, H);
+      TCanvas* Cv = Bm.Canvas();
+      const auto Drawn = [&](const std::u16string& Text) {
+        Cv->Brush()->SetColor(clWhite);
+        Cv->FillRect({0, 0, W, H});
+        Cv->Font()->Assign(Memo->GetStyleFont(Byte(Styles[size_t(ColumnOf(2, 3 * K + 1))])));
+        Cv->Font()->SetColor(clBlack);
+        Cv->RequiredState({csHandleValid, csFontValid});
+        SetBkMode(Cv->GetHandle(), TRANSPARENT);
+        TextOutW(Cv->GetHandle(), Lh, Lh, Text.data(), int(Text.size()));
+        std::vector<bool> Rows(size_t(H), false);
+        for (Integer Y = 0; Y < H; ++Y)
+          for (Integer X = 0; X < W && !Rows[size_t(Y)]; ++X)
+            Rows[size_t(Y)] = ColorToRGB(Cv->GetPixel(X, Y)) != ColorToRGB(clWhite);
+        return Rows;
+      };
+      const std::vector<bool> Want = sxtest::MarkRows(Drawn(Letters.substr(K, 1) + u"\u0301"), Drawn(Letters.substr(K, 1)));
+      ASSERT_FALSE(Want.empty()) << "the reference draws no acute";
+      // The editor's: the letter's cells on its line, with the acute and bare.
+      const auto CellRows = [&](Integer Line, size_t At, size_t Count) {
+        const Integer X0 = Memo->TextToPoint(ColumnOf(Line, At), Line).X;
+        const Integer X1 = Memo->TextToPoint(ColumnOf(Line, At + Count), Line).X;
+        const Integer Y0 = Memo->TextToPoint(0, Line).Y;
+        std::vector<bool> Rows(size_t(Lh), false);
+        for (Integer Y = 0; Y < Lh; ++Y)
+          for (Integer X = X0; X < X1 && !Rows[size_t(Y)]; ++X)
+            Rows[size_t(Y)] = Pixel(X, Y0 + Y) != ColorToRGB(Memo->GetColor());
+        return Rows;
+      };
+      const std::vector<bool> Bare = CellRows(2, 3 * K + 1, 1);
+      const size_t Room = size_t(std::find(Bare.begin(), Bare.end(), true) - Bare.begin());
+      for (Integer Line : {0, 1}) {
+        SCOPED_TRACE(Line == 0 ? "imported" : "typed");
+        const std::vector<bool> Shown = sxtest::MarkRows(CellRows(Line, 4 * K + 1, 2), Bare);
+        if (Room >= Want.size())
+          EXPECT_EQ(Shown, Want) << "the acute is cut off or not drawn as its font draws it";
+        else
+          EXPECT_EQ(Shown, std::vector<bool>(Room, true)) << "the acute leaves room above its letter unused";
+      }
+    }
+  }
 }
