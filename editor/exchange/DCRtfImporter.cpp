@@ -946,6 +946,8 @@ void TRtfImporter::Execute() {
           } else if (W == "\\mac" || W == "\\pc" || W == "\\pca") {
             SetDocCodePage(RtfDocumentCodePage(W.substr(1), 0));
             P.SkipParameter();
+          } else if (W == "\\ilvl" && IsDigit(P.CurrentChar())) {
+            FListLevel = P.ReadDigits();
           } else if (W == "\\uc" && IsDigit(P.CurrentChar())) {
             FStyles->SetUnicodeSkip(P.ReadDigits());
           } else if (const TPageWord* Page = PageWordOf(W)) {
@@ -1241,7 +1243,7 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
   const AnsiString& After = P.TextAfterBrace;
   // The destination a field's or a shape's zones look at.
   AnsiString ZoneWord;
-  bool ListText = false;
+  bool ListText = false, ListItem = false;
   if (After.empty() && P.CurrentChar() != '{' && P.CurrentChar() != '}') {
     // Mostly a control word follows the brace; anything else is looked at
     // the general way.
@@ -1296,6 +1298,7 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
                               (Top && Top->Kind == TZoneKind::ShapeInstructions && Top->Groups == FOpenGroups));
       if (DrawingObject) ZoneWord.assign(Word);
       ListText = Word == "\\listtext";
+      ListItem = ListText || Word == "\\pntext";
       // A field's instruction and a shape's are read for what they hold.
       const bool ZonePart = DrawingObject ||
                             (Top && Top->Groups == FOpenGroups &&
@@ -1327,6 +1330,8 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
   ++FOpenGroups;
   FDocumentOpened = true;
   if (!ZoneWord.empty()) OpenZones(ZoneWord);
+  // The indent is in the text's face, not the list level's.
+  if (ListItem) IndentListItem();
   if (ListText) {
     if (const int Face = FListFaces.ListTextFont(FText, std::size_t(P.SourcePtr() - FText.data())); Face >= 0)
       FStyles->SetListFace(Face);
@@ -1363,8 +1368,11 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwPar:
     case rwRow: EndParagraph(); break;
     case rwRtlpar: FRightToLeft = true; break;
-    case rwLtrpar:
-    case rwPard: FRightToLeft = false; break;
+    case rwLtrpar: FRightToLeft = false; break;
+    case rwPard:
+      FRightToLeft = false;
+      FListLevel = -1;
+      break;
     // The characters these words stand for, as their \u forms give them.
     case rwEmdash:
     case rwZwj:
@@ -1422,6 +1430,15 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwV: St.SetHidden(P.CurrentChar() != '0'); break;
     default: break;  // words kept only so that their parameters are dropped
   }
+}
+
+void TRtfImporter::IndentListItem() {
+  // A paragraph's words before its list text (Word's order) have been read;
+  // those after it (LibreOffice's, and the older form's) are looked for.
+  const int Level =
+      FListLevel >= 0 ? std::min<Integer>(FListLevel, 8)
+                      : RtfListTextLevel(FText, std::size_t(FParser->SourcePtr() - FText.data()));
+  if (Level > 0) AddRun(AnsiString(size_t(Level * ListLevelIndent), ' '));
 }
 
 void TRtfImporter::ReadPageWord(bool Section, std::optional<Integer> TRtfPageGeometry::*Value) {
