@@ -1433,11 +1433,11 @@ void TRtfImporter::DoWord(Integer Code) {
 }
 
 void TRtfImporter::IndentListItem() {
-  // A paragraph's words before its list text (Word's order) have been read;
-  // those after it (LibreOffice's, and the older form's) are looked for.
-  const int Level =
-      FListLevel >= 0 ? std::min<Integer>(FListLevel, 8)
-                      : RtfListTextLevel(FText, std::size_t(FParser->SourcePtr() - FText.data()));
+  // The paragraph's words after its list text (LibreOffice's order, and the
+  // older form's) are its own; else those before it (Word's), already read,
+  // or a previous paragraph's that no \pard ended.
+  const int After = RtfListTextLevel(FText, std::size_t(FParser->SourcePtr() - FText.data()));
+  const Integer Level = After >= 0 ? After : std::min<Integer>(FListLevel, 8);
   if (Level > 0) AddRun(AnsiString(size_t(Level * ListLevelIndent), ' '));
 }
 
