@@ -975,11 +975,12 @@ void TRtfImporter::Execute() {
 bool TRtfImporter::CloseGroup() {
   while (!FZones.empty() && FZones.back().Groups == FOpenGroups) CloseZone();
   FStyles->PopStyle(-1);
-  if (!FOuterDirections.empty()) {
+  if (!FOuterParagraphStates.empty()) {
     // The document's own group closing ends its last line first.
-    if (FOuterDirections.size() == 1) ReportDirection();
-    FRightToLeft = FOuterDirections.back();
-    FOuterDirections.pop_back();
+    if (FOuterParagraphStates.size() == 1) ReportDirection();
+    FRightToLeft = FOuterParagraphStates.back().RightToLeft;
+    FListLevel = FOuterParagraphStates.back().ListLevel;
+    FOuterParagraphStates.pop_back();
   }
   if (FOpenGroups > 0) --FOpenGroups;
   // What follows the document's own group (a stray extra brace inside it
@@ -1326,7 +1327,7 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
     }
   }
   FStyles->PushStyle(-1);
-  FOuterDirections.push_back(FRightToLeft);
+  FOuterParagraphStates.push_back({FRightToLeft, FListLevel});
   ++FOpenGroups;
   FDocumentOpened = true;
   if (!ZoneWord.empty()) OpenZones(ZoneWord);

@@ -432,10 +432,14 @@ private:
   // left. A group gives it back as it found it ("{\listtext\pard …}" inside
   // a right-to-left list item leaves the item right to left).
   bool FRightToLeft = false;
-  std::vector<bool> FOuterDirections;
   // \ilvlN until \pard: the list level of the paragraph being read; -1
-  // none said.
+  // none said. A group gives it back too.
   Integer FListLevel = -1;
+  struct TParagraphState {
+    bool RightToLeft;
+    Integer ListLevel;
+  };
+  std::vector<TParagraphState> FOuterParagraphStates;  // of the groups open
   // Lines of the paragraph being read that breaks inside it have ended.
   Integer FParagraphBreaks = 0;
   Integer FFootnoteMarks = 0;  // the footnote marks read so far

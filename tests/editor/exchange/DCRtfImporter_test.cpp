@@ -490,7 +490,8 @@ TEST(TDCRtfImporter, ANestedListItemIsIndentedByItsLevel) {
       {"\\ls1\\ilvl1{\\listtext a}b\\par\\pard{\\listtext c}d", "    ab\r\ncd", "\\pard forgets the level"},
       {"{\\listtext a}\\ilvl1 b\\par\\ilvl3 c", "    ab\r\nc", "words after the paragraph's end are the next's"},
       {"{\\listtext a}\\ilvl1 b\\par{\\listtext c}\\ilvl0 d", "    ab\r\ncd", "an item's own words after its list text"},
-      {"\\ilvl1{\\listtext a}b\\par{\\listtext c}d", "    ab\r\n    cd", "no \\pard: the level goes on"},
+      {"\\ilvl1{\\listtext\\pard a}b\\par{\\listtext\\pard c}d", "    ab\r\n    cd",
+       "no \\pard but the list texts' own: the level goes on"},
   };
   ExpectTexts(Cases);
 }
