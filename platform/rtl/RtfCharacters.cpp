@@ -194,8 +194,11 @@ namespace {
 
 // The words of a list paragraph after its list text group, from Pos (just
 // past the group) up to the paragraph's text or its end: each word to Word;
-// each group among them (a "\*" one of numbering or revisions) to Group
-// with the position just inside its brace, and then passed over whole.
+// each group among them (a "\*" one of numbering or revisions, an older
+// "\pn" one) to Group with the position just inside its brace, and then
+// passed over whole. Another group holds the paragraph's text. The braces
+// that close groups around the list text (Word's run groups) come before
+// the paragraph's words.
 template <class TWord, class TGroup>
 void ParagraphWordsAfter(std::string_view Text, std::size_t Pos, TWord&& Word, TGroup&& Group) {
   TScanner S(Text, Pos);
@@ -207,9 +210,14 @@ void ParagraphWordsAfter(std::string_view Text, std::size_t Pos, TWord&& Word, T
       if (T.Name == "par" || T.Name == "sect" || T.Name == "cell" || T.Name == "row") break;
       Word(T);
     } else if (T.Kind == TToken::Open) {
+      TScanner Inside(Text, S.Pos());
+      const TToken First = Inside.Next();
+      const bool Starred = First.Kind == TToken::Symbol && S.Pos() + 1 < Text.size() && Text[S.Pos() + 1] == '*';
+      if (!Starred && !(First.Kind == TToken::Word && First.Name == "pn")) break;
       Group(S.Pos());
       S = TScanner(Text, RtfGroupEnd(Text, S.Pos()));
-    } else if (T.Kind == TToken::Text && (Text[At] == '\r' || Text[At] == '\n')) {
+    } else if (T.Kind == TToken::Close ||
+               (T.Kind == TToken::Text && (Text[At] == '\r' || Text[At] == '\n'))) {
       continue;
     } else {
       break;

@@ -490,6 +490,8 @@ TEST(TDCRtfImporter, ANestedListItemIsIndentedByItsLevel) {
       {"\\ls1\\ilvl1{\\listtext a}b\\par\\pard{\\listtext c}d", "    ab\r\ncd", "\\pard forgets the level"},
       {"{\\listtext a}\\ilvl1 b\\par\\ilvl3 c", "    ab\r\nc", "words after the paragraph's end are the next's"},
       {"{\\listtext a}\\ilvl1 b\\par{\\listtext c}\\ilvl0 d", "    ab\r\ncd", "an item's own words after its list text"},
+      {"{\\f0{\\listtext a.\\tab}}\\pard\\ls3\\ilvl1 {b}", "    a.\tb", "Word's: past the braces of a run around it"},
+      {"{\\listtext a}\\pard\\ls3 {b}\\par\\pard\\ls3\\ilvl5 {c}", "ab\r\nc", "a group of text ends the item's words"},
       {"\\ilvl1{\\listtext\\pard a}b\\par{\\listtext\\pard c}d", "    ab\r\n    cd",
        "no \\pard but the list texts' own: the level goes on"},
   };
