@@ -383,7 +383,7 @@ TEST_F(TExportReaders, NestedListsKeepTheirLevelsOnLibreOfficesPage) {
       const double X = Rtl ? B.Right : B.Left;
       SCOPED_TRACE("bullet " + std::to_string(I) + (Rtl ? " right to left" : " left to right") + ", level " +
                    std::to_string(Level));
-      const auto [It, First] = LevelX.emplace(std::pair{Rtl, Level}, X);
+      const auto It = LevelX.emplace(std::pair{Rtl, Level}, X).first;
       EXPECT_NEAR(X, It->second, 2) << "not where its level's first bullet is";
       if (Level == 0) {
         EXPECT_NEAR(X, Rtl ? Page.Width - RightMargin : LeftMargin, 3) << "not at the margin";

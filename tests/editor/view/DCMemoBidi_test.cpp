@@ -489,7 +489,7 @@ TEST_F(MemoBidi, ANestedListShowsEachDeeperLevelFurtherIn) {
     const bool Rtl = Src()->GetLineItem(L)->RightToLeft;
     const Integer X = Memo->TextToPoint(Bullet, L).X;
     SCOPED_TRACE("line " + std::to_string(L));
-    const auto [It, First] = LevelX.emplace(std::pair{Rtl, Levels[size_t(L)] - '0'}, X);
+    const auto It = LevelX.emplace(std::pair{Rtl, Levels[size_t(L)] - '0'}, X).first;
     EXPECT_EQ(X, It->second) << "not in line with its level's first bullet";
   }
   for (const auto& [Key, X] : LevelX) {
