@@ -673,7 +673,10 @@ void TDCRTFExporter::EndCell() { WriterList().CloseGroup("cell"); }
 
 void TDCRTFExporter::ParagraphDirection(bool RightToLeft) {
   FRightToLeft = RightToLeft;
-  WriterList().AddText(RightToLeft ? "\\rtlpar " : "\\ltrpar ");
+  // The editor shows a right-to-left paragraph at the right; word
+  // processors put a paragraph that names no side at the left, whatever
+  // its direction.
+  WriterList().AddText(RightToLeft ? "\\rtlpar\\qr " : "\\ltrpar ");
 }
 
 void TDCRTFExporter::EndLastParagraph() {

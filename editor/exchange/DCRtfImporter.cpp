@@ -953,6 +953,8 @@ void TRtfImporter::Execute() {
           } else if (W == "\\mac" || W == "\\pc" || W == "\\pca") {
             SetDocCodePage(RtfDocumentCodePage(W.substr(1), 0));
             P.SkipParameter();
+          } else if (W == "\\ilvl" && IsDigit(P.CurrentChar())) {
+            FListLevel = P.ReadDigits();
           } else if (W == "\\uc" && IsDigit(P.CurrentChar())) {
             FStyles->SetUnicodeSkip(P.ReadDigits());
           } else if (const TPageWord* Page = PageWordOf(W)) {
@@ -980,11 +982,12 @@ void TRtfImporter::Execute() {
 bool TRtfImporter::CloseGroup() {
   while (!FZones.empty() && FZones.back().Groups == FOpenGroups) CloseZone();
   FStyles->PopStyle(-1);
-  if (!FOuterDirections.empty()) {
+  if (!FOuterParagraphStates.empty()) {
     // The document's own group closing ends its last line first.
-    if (FOuterDirections.size() == 1) ReportDirection();
-    FRightToLeft = FOuterDirections.back();
-    FOuterDirections.pop_back();
+    if (FOuterParagraphStates.size() == 1) ReportDirection();
+    FRightToLeft = FOuterParagraphStates.back().RightToLeft;
+    FListLevel = FOuterParagraphStates.back().ListLevel;
+    FOuterParagraphStates.pop_back();
   }
   if (FOpenGroups > 0) --FOpenGroups;
   // What follows the document's own group (a stray extra brace inside it
@@ -1248,7 +1251,7 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
   const AnsiString& After = P.TextAfterBrace;
   // The destination a field's or a shape's zones look at.
   AnsiString ZoneWord;
-  bool ListText = false;
+  bool ListText = false, ListItem = false;
   if (After.empty() && P.CurrentChar() != '{' && P.CurrentChar() != '}') {
     // Mostly a control word follows the brace; anything else is looked at
     // the general way.
@@ -1303,6 +1306,7 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
                               (Top && Top->Kind == TZoneKind::ShapeInstructions && Top->Groups == FOpenGroups));
       if (DrawingObject) ZoneWord.assign(Word);
       ListText = Word == "\\listtext";
+      ListItem = ListText || Word == "\\pntext";
       // A field's instruction and a shape's are read for what they hold.
       const bool ZonePart = DrawingObject ||
                             (Top && Top->Groups == FOpenGroups &&
@@ -1330,10 +1334,12 @@ void TRtfImporter::DoGroupOpen(Integer& Prev) {
     }
   }
   FStyles->PushStyle(-1);
-  FOuterDirections.push_back(FRightToLeft);
+  FOuterParagraphStates.push_back({FRightToLeft, FListLevel});
   ++FOpenGroups;
   FDocumentOpened = true;
   if (!ZoneWord.empty()) OpenZones(ZoneWord);
+  // The indent is in the text's face, not the list level's.
+  if (ListItem) IndentListItem();
   if (ListText) {
     if (const int Face = FListFaces.ListTextFont(FText, std::size_t(P.SourcePtr() - FText.data())); Face >= 0)
       FStyles->SetListFace(Face);
@@ -1370,8 +1376,11 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwPar:
     case rwRow: EndParagraph(); break;
     case rwRtlpar: FRightToLeft = true; break;
-    case rwLtrpar:
-    case rwPard: FRightToLeft = false; break;
+    case rwLtrpar: FRightToLeft = false; break;
+    case rwPard:
+      FRightToLeft = false;
+      FListLevel = -1;
+      break;
     // The characters these words stand for, as their \u forms give them.
     case rwEmdash:
     case rwZwj:
@@ -1429,6 +1438,15 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwV: St.SetHidden(P.CurrentChar() != '0'); break;
     default: break;  // words kept only so that their parameters are dropped
   }
+}
+
+void TRtfImporter::IndentListItem() {
+  // The paragraph's words after its list text (LibreOffice's order, and the
+  // older form's) are its own; else those before it (Word's), already read,
+  // or a previous paragraph's that no \pard ended.
+  const int After = RtfListTextLevel(FText, std::size_t(FParser->SourcePtr() - FText.data()));
+  const Integer Level = After >= 0 ? After : std::min<Integer>(FListLevel, 8);
+  if (Level > 0) AddRun(AnsiString(size_t(Level * ListLevelIndent), ' '));
 }
 
 void TRtfImporter::ReadPageWord(bool Section, std::optional<Integer> TRtfPageGeometry::*Value) {

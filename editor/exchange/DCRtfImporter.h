@@ -3,8 +3,9 @@
 // tokenizer set up for RTF): it reads the font and colour tables, keeps one
 // character-format record per open group and hands each piece of text to
 // the importer's OnAddText as a run with a font and a background colour.
-// Paragraph formatting, lists, pictures and objects are not imported;
-// tables come in as TAB-separated text. The document's page (paper size,
+// Paragraph formatting, lists, pictures and objects are not imported
+// (a list item's bullet or number comes in as its text, indented by its
+// level); tables come in as TAB-separated text. The document's page (paper size,
 // margins, turn) is kept beside the text (PageGeometry). A field shows its result, or, when
 // it has none or an empty one, a MACROBUTTON's display text or a SYMBOL's
 // character; a shape's text box (and an older drawing object's) comes in
@@ -404,6 +405,11 @@ private:
   void SkipUnicodeFallback(Integer Count);
   // Whether the run is in a symbol font, whose bytes are its codes.
   bool InSymbolRun();
+  // A list item's text (its bullet or number) is about to be read: an item
+  // of a nested level opens with ListLevelIndent blanks a level, so that
+  // the editor's plain line shows, and its RTF gives, how deep it stands.
+  void IndentListItem();
+  static constexpr Integer ListLevelIndent = 4;
   // A control word of the page's geometry, of the first section's own page
   // (Section) or the document's, that sets Value (nil: the page is
   // turned), with its parameter.
@@ -430,7 +436,14 @@ private:
   // left. A group gives it back as it found it ("{\listtext\pard …}" inside
   // a right-to-left list item leaves the item right to left).
   bool FRightToLeft = false;
-  std::vector<bool> FOuterDirections;
+  // \ilvlN until \pard: the list level of the paragraph being read; -1
+  // none said. A group gives it back too.
+  Integer FListLevel = -1;
+  struct TParagraphState {
+    bool RightToLeft;
+    Integer ListLevel;
+  };
+  std::vector<TParagraphState> FOuterParagraphStates;  // of the groups open
   // Lines of the paragraph being read that breaks inside it have ended.
   Integer FParagraphBreaks = 0;
   Integer FFootnoteMarks = 0;  // the footnote marks read so far

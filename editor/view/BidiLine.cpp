@@ -106,7 +106,10 @@ TBidiLine::TBidiLine(const AnsiString& Text, const std::vector<TBidiFontRun>& Ru
     for (Integer P = R.From; P < To;) {
       const Integer Bytes = CharacterBytes(MultiByte, Text.data() + P, To - P);
       char32_t C;
-      if (!Cp) C = 0xF000 + Byte(Text[size_t(P)]);
+      // A symbol face's codes stand for its own signs, but its blank is a
+      // blank: the one the TAB key puts after a list's Symbol bullet parts
+      // the bullet from the text as any blank does.
+      if (!Cp) C = Text[size_t(P)] == ' ' ? char32_t(' ') : 0xF000 + Byte(Text[size_t(P)]);
       else if (OneToOne) C = Whole[size_t(P - R.From)];
       else C = FirstCodePoint(AnsiToWide(std::string_view(Text.data() + P, size_t(Bytes)), Cp));
       Chars.push_back(FriBidiChar(C));

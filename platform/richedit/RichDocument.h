@@ -113,9 +113,12 @@ struct TRichParaFormat {
   bool LineSpacingMultiple = false;
   // \rtlpar: the paragraph runs from the right. Its indents, tab stops and
   // numbering mark are measured from the right edge; Alignment still names
-  // the side of the page (a reader turns RTF's start and end words, \ql and
-  // \qr, into the page's right and left for such a paragraph).
+  // the side of the page (a reader puts such a paragraph that names no side
+  // at its start, the right).
   bool RightToLeft = false;
+  // A reader's while it reads the paragraph: an alignment word (or its
+  // style's) named the side. False in a document.
+  bool AlignmentGiven = false;
   bool KeepTogether = false;      // \keep
   bool KeepWithNext = false;      // \keepn
   bool PageBreakBefore = false;   // \pagebb

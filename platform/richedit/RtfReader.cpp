@@ -109,12 +109,14 @@ struct TColorEntry {
   COLORREF Color = 0;
 };
 
-// A right-to-left paragraph's \ql and \qr (and no alignment word, its
-// start) are its start and end sides: on the page, right and left.
+// \ql and \qr name the page's sides, as Word and LibreOffice read them:
+// Word writes a right-to-left paragraph that stands at the right \rtlpar\qr.
+// A right-to-left paragraph that names no side starts at its start, the
+// right.
 void PageSides(TRichParaFormat& Pf) {
-  if (!Pf.RightToLeft) return;
-  if (Pf.Alignment == TRichAlignment::Left) Pf.Alignment = TRichAlignment::Right;
-  else if (Pf.Alignment == TRichAlignment::Right) Pf.Alignment = TRichAlignment::Left;
+  if (Pf.RightToLeft && !Pf.AlignmentGiven && Pf.Alignment == TRichAlignment::Left)
+    Pf.Alignment = TRichAlignment::Right;
+  Pf.AlignmentGiven = false;
 }
 
 struct TStyle {
@@ -1660,14 +1662,18 @@ void TRtfParser::ParaWord(TRtfWord W, bool HasParam, Int64 Param) {
     case TRtfWord::s:
       if (S.Dest == TDest::Normal) ApplyStyle(int(Param));
       break;
-    // Alignment words name the paragraph's start (\ql) and end (\qr) side,
-    // as word processors read them: PageSides turns them into the
-    // page's sides once the paragraph's direction is known.
-    case TRtfWord::ql: P.Alignment = TRichAlignment::Left; break;
-    case TRtfWord::qc: P.Alignment = TRichAlignment::Center; break;
-    case TRtfWord::qr: P.Alignment = TRichAlignment::Right; break;
+    // The page's sides, whatever the paragraph's direction (PageSides).
+    case TRtfWord::ql:
+    case TRtfWord::qc:
+    case TRtfWord::qr:
     case TRtfWord::qj:
-    case TRtfWord::qd: P.Alignment = TRichAlignment::Justify; break;
+    case TRtfWord::qd:
+      P.Alignment = W == TRtfWord::ql   ? TRichAlignment::Left
+                    : W == TRtfWord::qc ? TRichAlignment::Center
+                    : W == TRtfWord::qr ? TRichAlignment::Right
+                                        : TRichAlignment::Justify;
+      P.AlignmentGiven = true;
+      break;
     case TRtfWord::li:
     case TRtfWord::lin: P.LeftIndent = ClampLength(Param); break;
     case TRtfWord::ri:

@@ -219,6 +219,46 @@ int TRtfListFaces::LevelFont(int Ls, int Level) const {
   return L->second[std::size_t(Level)];
 }
 
+namespace {
+
+// The words of a list paragraph after its list text group, from Pos (just
+// past the group) up to the paragraph's text or its end: each word to Word;
+// each group among them (a "\*" one of numbering or revisions, an older
+// "\pn" one) to Group with the position just inside its brace, and then
+// passed over whole. Another group holds the paragraph's text. The braces
+// that close groups around the list text (Word's run groups) come before
+// the paragraph's words.
+template <class TWord, class TGroup>
+void ParagraphWordsAfter(std::string_view Text, std::size_t Pos, TWord&& Word, TGroup&& Group) {
+  TScanner S(Text, Pos);
+  const std::size_t Limit = Pos + ListLookAhead;
+  while (S.Pos() < Limit) {
+    const std::size_t At = S.Pos();
+    const TToken T = S.Next();
+    if (T.Kind == TToken::Word) {
+      if (T.Name == "par" || T.Name == "sect" || T.Name == "cell" || T.Name == "row") break;
+      Word(T);
+    } else if (T.Kind == TToken::Open) {
+      TScanner Inside(Text, S.Pos());
+      const TToken First = Inside.Next();
+      const bool Starred = First.Kind == TToken::Symbol && S.Pos() + 1 < Text.size() && Text[S.Pos() + 1] == '*';
+      if (!Starred && !(First.Kind == TToken::Word && First.Name == "pn")) break;
+      Group(S.Pos());
+      S = TScanner(Text, RtfGroupEnd(Text, S.Pos()));
+    } else if (T.Kind == TToken::Close ||
+               (T.Kind == TToken::Text && (Text[At] == '\r' || Text[At] == '\n'))) {
+      continue;
+    } else {
+      break;
+    }
+  }
+}
+
+// RTF has nine list levels.
+int ListLevel(Int64 V) { return int(std::clamp<Int64>(V, 0, 8)); }
+
+}  // namespace
+
 int TRtfListFaces::ListTextFont(std::string_view Text, std::size_t Pos) const {
   if (Empty()) return -1;
   // The group's own words: a face it names is its face. Both looks stop
@@ -233,25 +273,41 @@ int TRtfListFaces::ListTextFont(std::string_view Text, std::size_t Pos) const {
     else if (T.Kind == TToken::Close) --Depth;
     else if (T.Kind == TToken::Word && T.Name == "f" && T.HasParam) return -1;
   }
-  // The paragraph's words after it, up to its text or its end.
-  const std::size_t Limit = S.Pos() + ListLookAhead;
   int Ls = -1, Level = 0;
-  while (S.Pos() < Limit) {
-    const std::size_t At = S.Pos();
-    const TToken T = S.Next();
-    if (T.Kind == TToken::Word) {
-      if (T.Name == "ls" && T.HasParam) Ls = ClampedNumber(T.Param);
-      else if (T.Name == "ilvl" && T.HasParam) Level = ClampedNumber(T.Param);
-      else if (T.Name == "par" || T.Name == "sect" || T.Name == "cell" || T.Name == "row") break;
-    } else if (T.Kind == TToken::Open) {
-      // A group among the paragraph's words (a "\*" one of numbering or
-      // revisions) is passed over whole.
-      S = TScanner(Text, RtfGroupEnd(Text, S.Pos()));
-    } else if (T.Kind == TToken::Text && (Text[At] == '\r' || Text[At] == '\n')) {
-      continue;
-    } else {
-      break;
-    }
-  }
+  ParagraphWordsAfter(
+      Text, S.Pos(),
+      [&](const TToken& T) {
+        if (T.Name == "ls" && T.HasParam) Ls = ClampedNumber(T.Param);
+        else if (T.Name == "ilvl" && T.HasParam) Level = ClampedNumber(T.Param);
+      },
+      [](std::size_t) {});
   return Ls >= 0 ? LevelFont(Ls, Level) : -1;
+}
+
+int RtfListTextLevel(std::string_view Text, std::size_t Pos) {
+  Text = Text.substr(0, std::min(Text.size(), Pos + 2 * ListLookAhead));
+  const std::size_t End = RtfGroupEnd(Text, Pos);
+  if (End - Pos > ListLookAhead) return -1;
+  int Level = -1;
+  ParagraphWordsAfter(
+      Text, End,
+      [&](const TToken& T) {
+        if (T.Name == "ilvl" && T.HasParam) Level = ListLevel(T.Param);
+      },
+      [&](std::size_t Inside) {
+        // The older form's numbering group, "{\*\pn … \pnlvlN …}": its
+        // level words stand at its own depth.
+        TScanner G(Text, Inside);
+        TToken T = G.Next();
+        if (T.Kind == TToken::Symbol) T = G.Next();
+        if (T.Kind != TToken::Word || T.Name != "pn") return;
+        for (int Depth = 1; Depth > 0 && G.Pos() - Inside <= ListLookAhead;) {
+          T = G.Next();
+          if (T.Kind == TToken::End) return;
+          if (T.Kind == TToken::Open) ++Depth;
+          else if (T.Kind == TToken::Close) --Depth;
+          else if (Depth == 1 && T.Kind == TToken::Word && T.Name == "pnlvl" && T.HasParam) Level = ListLevel(T.Param - 1);
+        }
+      });
+  return Level;
 }

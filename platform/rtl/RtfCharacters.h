@@ -95,6 +95,13 @@ bool RtfIsBulletFace(std::string_view Name);
 // when it never closes. Escaped braces and "\binN" data are no braces.
 std::size_t RtfGroupEnd(std::string_view Text, std::size_t Pos);
 
+// The level (0 for a list's first) of the list paragraph whose list text
+// ("\listtext" or the older "\pntext" group) Pos lies inside, as the
+// paragraph's words after the group name it: "\ilvlN", or the older form's
+// "{\*\pn … \pnlvlN}" (N from 1). -1 when they name none; writers that put
+// "\ilvlN" before the group leave it to the reader to have seen it.
+int RtfListTextLevel(std::string_view Text, std::size_t Pos);
+
 // The faces of the document's list levels.
 class TRtfListFaces {
 public:

@@ -473,6 +473,31 @@ TEST(TDCRtfImporter, SymbolCharsetBulletsKeepTheBullet) {
   }
 }
 
+// A list item of a nested level opens with four blanks a level before its
+// bullet, wherever its writer puts the level; a first-level item, and a
+// paragraph after a list's, come in as they are.
+TEST(TDCRtfImporter, ANestedListItemIsIndentedByItsLevel) {
+  const TTextCase Cases[] = {
+      {"\\ls1\\ilvl1{\\listtext\\pard\\plain o\\tab}x", "    o\tx", "Word: \\ilvl before the list text"},
+      {"{\\listtext\\pard\\plain o\\tab}\\ilvl2\\ls1 x", "        o\tx", "LibreOffice: \\ilvl after it"},
+      {"{\\listtext o\\tab}\\pard{\\*\\pnseclvl1\\pnlvl9}\\ls1\\ilvl1 x", "    o\tx",
+       "past \\pard and a group among the paragraph's words"},
+      {"{\\pntext o\\tab}{\\*\\pn\\pnlvl3{\\pntxtb o}}x", "        o\tx", "the older form's \\pnlvlN"},
+      {"{\\pntext o\\tab}{\\*\\pn\\pnlvlblt{\\pntxtb o}}x", "o\tx", "a plain bulleted list of that form"},
+      {"\\ls1\\ilvl0{\\listtext o\\tab}x", "o\tx", "the first level"},
+      {"{\\listtext o\\tab}x", "o\tx", "no level named"},
+      {"\\ilvl20{\\listtext o}x", "                                ox", "nine levels at most"},
+      {"\\ls1\\ilvl1{\\listtext a}b\\par\\pard{\\listtext c}d", "    ab\r\ncd", "\\pard forgets the level"},
+      {"{\\listtext a}\\ilvl1 b\\par\\ilvl3 c", "    ab\r\nc", "words after the paragraph's end are the next's"},
+      {"{\\listtext a}\\ilvl1 b\\par{\\listtext c}\\ilvl0 d", "    ab\r\ncd", "an item's own words after its list text"},
+      {"{\\f0{\\listtext a.\\tab}}\\pard\\ls3\\ilvl1 {b}", "    a.\tb", "Word's: past the braces of a run around it"},
+      {"{\\listtext a}\\pard\\ls3 {b}\\par\\pard\\ls3\\ilvl5 {c}", "ab\r\nc", "a group of text ends the item's words"},
+      {"\\ilvl1{\\listtext\\pard a}b\\par{\\listtext\\pard c}d", "    ab\r\n    cd",
+       "no \\pard but the list texts' own: the level goes on"},
+  };
+  ExpectTexts(Cases);
+}
+
 // What a run holds, by its face and code page, as the rich edit reads it
 // too: a font's own code page, a list text in its list level's face,
 // LibreOffice's bullet face and a DEL byte among symbol codes.
@@ -490,8 +515,9 @@ TEST(TDCRtfImporter, ARunsCharactersFollowItsFaceAndCodePage) {
   } Cases[] = {
       {"a list text without a face is in its list level's", "{\\listtext\\pard\\plain \\u61607\\'3f\\tab}\\ls3\\f0 x}",
        {"\xa7|Wingdings|2|12||0|-1", "<TAB>|Wingdings|2|12||0|-1", "x|Arial|1|12||0|-1"}},
-      {"the level its paragraph names", "{\\listtext\\pard\\plain \\u61692\\'3f}\\pard\\ls3\\ilvl1\\f0 x}",
-       {"\xfc|Wingdings|2|12||0|-1", "x|Arial|1|12||0|-1"}},
+      {"the level its paragraph names (its blanks in the text's face)",
+       "{\\listtext\\pard\\plain \\u61692\\'3f}\\pard\\ls3\\ilvl1\\f0 x}",
+       {"    |Arial|1|12||0|-1", "\xfc|Wingdings|2|12||0|-1", "x|Arial|1|12||0|-1"}},
       {"a list text naming its face keeps it", "{\\listtext\\pard\\plain\\f2 \\'b7}\\ls3\\f0 x}",
        {"\xb7|Symbol|2|12||0|-1", "x|Arial|1|12||0|-1"}},
       {"LibreOffice's bullet face holds text, shown in the document's face", "\\f3 \\'96 x\\f0  first}",

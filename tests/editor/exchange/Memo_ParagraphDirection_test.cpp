@@ -32,7 +32,8 @@ std::vector<bool> LineDirections(TCustomDCMemo& M) {
 }
 
 // The rich edit's paragraphs: their text (a line break as '|') and 'R' or
-// 'L' for their direction.
+// 'L' for their direction; 'r' or 'l' when it does not stand on its
+// direction's side of the page, where the editor shows it.
 std::vector<std::pair<std::u16string, char>> RichParagraphs(const AnsiString& Rtf) {
   std::vector<std::pair<std::u16string, char>> Out;
   const TRichDocument D = RtfRead(Rtf);
@@ -41,7 +42,9 @@ std::vector<std::pair<std::u16string, char>> RichParagraphs(const AnsiString& Rt
     T.pop_back();
     for (char16_t& C : T)
       if (C == u'\v') C = u'|';
-    Out.push_back({T, P.Format->RightToLeft ? 'R' : 'L'});
+    const bool Rtl = P.Format->RightToLeft;
+    const bool OnItsSide = P.Format->Alignment == (Rtl ? TRichAlignment::Right : TRichAlignment::Left);
+    Out.push_back({T, OnItsSide ? (Rtl ? 'R' : 'L') : (Rtl ? 'r' : 'l')});
   }
   return Out;
 }

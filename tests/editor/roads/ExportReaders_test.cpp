@@ -156,8 +156,9 @@ TEST_F(TExportReaders, BulletsOfAWordListReadAsTheirCharactersInLibreOffice) {
 
 namespace {
 
-// An editor line of a list item: a bullet, then a TAB or the blanks the
-// import made of it, then the item.
+// An editor line of a list item: the blanks of its level, a bullet, then a
+// TAB or the blanks the import made of it (the TAB key's, which may be one
+// blank where it lines up with the line above), then the item.
 struct TListItem {
   char16_t Bullet;
   WideString Text;
@@ -182,7 +183,10 @@ std::vector<TListItem> EditorListItems(TDCMemo& Memo) {
     From = End + 1;
     const std::size_t B = Line.find_first_not_of(u" \t");
     if (B == WideString::npos || B + 2 >= Line.size()) continue;
-    if (Line[B + 1] == u'\t' || (Line[B + 1] == u' ' && Line[B + 2] == u' '))
+    const bool Number = Line[B] >= u'0' && Line[B] <= u'9';
+    if (!Number && (Line[B + 1] == u'\t' || Line[B + 1] == u' ') && Line[B + 2] != u' ')
+      Items.push_back({Line[B], Line.substr(B + 1)});
+    else if (Line[B + 1] == u'\t' || (Line[B + 1] == u' ' && Line[B + 2] == u' '))
       Items.push_back({Line[B], Line.substr(B + 1)});
   }
   return Items;
@@ -203,27 +207,49 @@ WideString Collapsed(const WideString& S) {
   return R;
 }
 
+// A word of a PDF's first page as pdftotext places it, in points.
+struct TPageWord {
+  double Left, Top, Right;
+  WideString Text;
+  bool SameLine(const TPageWord& W) const { return std::abs(W.Top - Top) < 3; }
+};
+
+struct TPageWords {
+  double Width = 0;
+  std::vector<TPageWord> Words;  // in pdftotext's reading order
+};
+
+TPageWords PageWords(const std::string& Pdf) {
+  const std::string Boxes =
+      RunCommand("pdftotext -bbox -f 1 -l 1 " + ShellQuote(Pdf) + " - 2>/dev/null", nullptr, 60);
+  const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)" xMax="([0-9.]+)"[^>]*>([^<]*)</word>)re");
+  const std::regex Page(R"re(<page width="([0-9.]+)")re");
+  TPageWords P;
+  if (std::smatch M; std::regex_search(Boxes, M, Page)) P.Width = std::stod(M[1].str());
+  for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Word); It != std::sregex_iterator(); ++It)
+    P.Words.push_back({std::stod((*It)[1].str()), std::stod((*It)[2].str()), std::stod((*It)[3].str()),
+                       UTF8Decode((*It)[4].str())});
+  return P;
+}
+
 // Where each list bullet of a page stands against the other words of its
 // line: 'L' left of all of them, 'R' otherwise; top to bottom.
 std::string PageBulletSides(const std::string& Pdf, const WideString& Bullets) {
-  const std::string Boxes = RunCommand("pdftotext -bbox " + ShellQuote(Pdf) + " - 2>/dev/null", nullptr, 60);
-  const std::regex Word(R"re(<word xMin="([0-9.]+)" yMin="([0-9.]+)"[^>]*>([^<]*)</word>)re");
-  struct TBox {
-    double Left, Top;
-    WideString Text;
-  };
-  std::vector<TBox> All;
-  for (auto It = std::sregex_iterator(Boxes.begin(), Boxes.end(), Word); It != std::sregex_iterator(); ++It)
-    All.push_back({std::stod((*It)[1].str()), std::stod((*It)[2].str()), UTF8Decode((*It)[3].str())});
+  std::vector<TPageWord> All = PageWords(Pdf).Words;
+  std::stable_sort(All.begin(), All.end(), [](const TPageWord& A, const TPageWord& B) { return A.Top < B.Top; });
   std::string Sides;
-  for (const TBox& B : All) {
+  for (const TPageWord& B : All) {
     if (B.Text.size() != 1 || Bullets.find(B.Text[0]) == WideString::npos) continue;
     bool Left = true;
-    for (const TBox& W : All)
-      if (&W != &B && std::abs(W.Top - B.Top) < 3 && W.Left <= B.Left) Left = false;
+    for (const TPageWord& W : All)
+      if (&W != &B && W.SameLine(B) && W.Left <= B.Left) Left = false;
     Sides += Left ? 'L' : 'R';
   }
   return Sides;
+}
+
+bool HasRightToLeftLetters(const WideString& S) {
+  return std::any_of(S.begin(), S.end(), [](char16_t C) { return C >= 0x0590 && C <= 0x08FF; });
 }
 
 }  // namespace
@@ -291,5 +317,105 @@ TEST_F(TExportReaders, BulletedListsReadInLibreOfficeWithTheirBulletsOnTheirSide
     const std::string Pdf = sxtest::OfficeConversion(Ours, Saved, "pdf");
     ASSERT_FALSE(Pdf.empty()) << "LibreOffice made no PDF";
     EXPECT_EQ(PageBulletSides(Pdf, Bullets), C.Sides);
+  }
+}
+
+// Nested bulleted lists (LibreOffice's and Word's, left to right and right
+// to left) as the editor writes them back. LibreOffice's page puts each
+// deeper level's bullet further in: further right in a left-to-right list,
+// further left in a right-to-left one. Right-to-left paragraphs stand at
+// the right margin, as the editor shows them (and as Word's page of its own
+// list does); left-to-right ones keep the left margin.
+TEST_F(TExportReaders, NestedListsKeepTheirLevelsOnLibreOfficesPage) {
+  if (!sxtest::HaveOfficeModule("libswlo.so")) GTEST_SKIP() << "LibreOffice Writer is not installed";
+  if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
+  struct TCase {
+    const char* Fixture;
+    const char* Levels;  // of the bullets, top to bottom, as the original's page shows them
+  };
+  const TCase Cases[] = {
+      {"nested_list_libreoffice.rtf", "00110"},
+      {"rtl_nested_list_libreoffice.rtf", "0010001"},
+      {"nested_list_word.rtf", "0121001200120"},
+  };
+  TEditorLibrary EditorLibrary;
+  TForm Form(nullptr);
+  std::map<std::string, WideString> Bullets;
+  std::vector<std::string> Saved;
+  for (const TCase& C : Cases) {
+    TDCMemo Memo(nullptr);
+    Memo.SetParent(&Form);
+    ConfigureInputEditor(Memo);
+    Memo.ImportFromFile(SX_SOURCE_DIR "/tests/fixtures/rtf/" + std::string(C.Fixture));
+    for (const TListItem& I : EditorListItems(Memo))
+      if (Bullets[C.Fixture].find(I.Bullet) == WideString::npos) Bullets[C.Fixture] += I.Bullet;
+    Saved.push_back((Work / C.Fixture).string());
+    Memo.ExportToRtfFile(Saved.back());
+  }
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Fixture);
+    const std::string Ours = (Work / C.Fixture).string();
+    // The page's margins are the original's, which the editor keeps.
+    std::smatch M;
+    const std::string Rtf = ReadFile(Ours);
+    const std::regex Left(R"(\\margl([0-9]+))"), Right(R"(\\margr([0-9]+))");
+    ASSERT_TRUE(std::regex_search(Rtf, M, Left)) << "no left margin";
+    const double LeftMargin = std::stod(M[1].str()) / 20;
+    ASSERT_TRUE(std::regex_search(Rtf, M, Right)) << "no right margin";
+    const double RightMargin = std::stod(M[1].str()) / 20;
+    const std::string Pdf = sxtest::OfficeConversion(Ours, Saved, "pdf");
+    ASSERT_FALSE(Pdf.empty()) << "LibreOffice made no PDF";
+    const TPageWords Page = PageWords(Pdf);
+    ASSERT_GT(Page.Width, 0) << "no page";
+
+    std::vector<TPageWord> Marks;
+    for (const TPageWord& W : Page.Words)
+      if (W.Text.size() == 1 && Bullets[C.Fixture].find(W.Text[0]) != WideString::npos) Marks.push_back(W);
+    std::sort(Marks.begin(), Marks.end(), [](const TPageWord& A, const TPageWord& B) { return A.Top < B.Top; });
+    ASSERT_EQ(Marks.size(), std::strlen(C.Levels)) << "the bullets on the page";
+    // Each level's bullets stand together, a deeper level's further in.
+    std::map<std::pair<bool, int>, double> LevelX;  // by direction and level: the bullet's outer edge
+    for (std::size_t I = 0; I < Marks.size(); ++I) {
+      const TPageWord& B = Marks[I];
+      const bool Rtl = std::any_of(Page.Words.begin(), Page.Words.end(),
+                                   [&](const TPageWord& W) { return W.SameLine(B) && HasRightToLeftLetters(W.Text); });
+      const int Level = C.Levels[I] - '0';
+      const double X = Rtl ? B.Right : B.Left;
+      SCOPED_TRACE("bullet " + std::to_string(I) + (Rtl ? " right to left" : " left to right") + ", level " +
+                   std::to_string(Level));
+      const auto It = LevelX.emplace(std::pair{Rtl, Level}, X).first;
+      EXPECT_NEAR(X, It->second, 2) << "not where its level's first bullet is";
+      if (Level == 0) {
+        EXPECT_NEAR(X, Rtl ? Page.Width - RightMargin : LeftMargin, 3) << "not at the margin";
+      }
+    }
+    for (const auto& [Key, X] : LevelX) {
+      const auto Deeper = LevelX.find({Key.first, Key.second + 1});
+      if (Deeper == LevelX.end()) continue;
+      SCOPED_TRACE("level " + std::to_string(Key.second + 1));
+      if (Key.first) {
+        EXPECT_LT(Deeper->second, X - 5) << "a right-to-left level not further left";
+      } else {
+        EXPECT_GT(Deeper->second, X + 5) << "a left-to-right level not further right";
+      }
+    }
+    // A line outside the lists: right to left at the right margin, left to
+    // right at the left.
+    for (const TPageWord& W : Page.Words) {
+      if (std::any_of(Marks.begin(), Marks.end(), [&](const TPageWord& B) { return B.SameLine(W); })) continue;
+      double LineLeft = W.Left, LineRight = W.Right;
+      bool Rtl = false;
+      for (const TPageWord& V : Page.Words)
+        if (V.SameLine(W)) {
+          LineLeft = std::min(LineLeft, V.Left);
+          LineRight = std::max(LineRight, V.Right);
+          Rtl = Rtl || HasRightToLeftLetters(V.Text);
+        }
+      if (Rtl) {
+        EXPECT_NEAR(LineRight, Page.Width - RightMargin, 3) << UTF8Encode(W.Text) << "'s line";
+      } else {
+        EXPECT_NEAR(LineLeft, LeftMargin, 3) << UTF8Encode(W.Text) << "'s line";
+      }
+    }
   }
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -464,6 +465,44 @@ TEST_F(MemoBidi, ALeftToRightListOfHebrewKeepsItsBulletsWhereThePageHasThem) {
     ASSERT_EQ(R.Files.size(), 1u);
     EXPECT_EQ(PageBulletSides(R.Files[0]), Editor) << "the page's bullets";
   }
+}
+
+// Word's three-level list, left to right and in Arabic and Hebrew: the
+// editor shows each deeper level's bullet further in, further right in the
+// left-to-right list and further left in the right-to-left ones, and the
+// bullets of one level in a line.
+TEST_F(MemoBidi, ANestedListShowsEachDeeperLevelFurtherIn) {
+  LoadInputEditor();
+  Form->SetBounds(20, 20, 640, 420);
+  ShowUnfocused();
+  Memo->ImportFromFile(SX_SOURCE_DIR "/tests/fixtures/rtf/nested_list_word.rtf");
+  HeadlessDisplay().ProcessMessages();
+  SaveShot("nested-list.png");
+  // Each line's item level, as the document gives it ('-': no item).
+  const std::string Levels = "-01210-0120-0120";
+  ASSERT_GE(Src()->GetLineCount(), Integer(Levels.size()));
+  std::map<std::pair<bool, int>, Integer> LevelX;  // by direction and level: the bullet's place
+  for (Integer L = 0; L < Integer(Levels.size()); ++L) {
+    if (Levels[size_t(L)] == '-') continue;
+    const AnsiString Bytes = Src()->GetLineText(L);
+    const Integer Bullet = Integer(Bytes.find_first_not_of(" \t"));
+    const bool Rtl = Src()->GetLineItem(L)->RightToLeft;
+    const Integer X = Memo->TextToPoint(Bullet, L).X;
+    SCOPED_TRACE("line " + std::to_string(L));
+    const auto It = LevelX.emplace(std::pair{Rtl, Levels[size_t(L)] - '0'}, X).first;
+    EXPECT_EQ(X, It->second) << "not in line with its level's first bullet";
+  }
+  for (const auto& [Key, X] : LevelX) {
+    const auto Deeper = LevelX.find({Key.first, Key.second + 1});
+    if (Deeper == LevelX.end()) continue;
+    SCOPED_TRACE((Key.first ? "right to left, level " : "left to right, level ") + std::to_string(Key.second + 1));
+    if (Key.first) {
+      EXPECT_LT(Deeper->second, X - Memo->CharWidth()) << "not further left";
+    } else {
+      EXPECT_GT(Deeper->second, X + Memo->CharWidth()) << "not further right";
+    }
+  }
+  EXPECT_EQ(LevelX.size(), 6u) << "three levels each way";
 }
 
 // Enter inside a document's paragraph leaves both halves in it: a

@@ -629,10 +629,12 @@ TEST_F(THarnessRoads, RightToLeftLinesReadBackExactlyFromThePdfOnEveryRoad) {
 // Arabic words (alef lam ain, beh yeh teh) as RTF escapes.
 const std::string ArabicA = R"(\u1575?\u1604?\u1593?)", ArabicB = R"(\u1576?\u1610?\u1578?)";
 
-// A paragraph of LibreOffice's right-to-left form with \ql, its start,
-// stands at the right margin on every road, as one without an alignment
-// word does; the English paragraph after it stays at the left.
-TEST_F(THarnessRoads, AStartAlignedRightToLeftParagraphStandsAtTheRightOnEveryRoad) {
+// A right-to-left paragraph that says \ql: the editor holds no alignment
+// and shows it at the right, where the roads through the editor put it;
+// the rich edit reading the document itself puts it at the left, as
+// LibreOffice's page of it does. The English paragraph after it stays at
+// the left.
+TEST_F(THarnessRoads, ALeftAlignedRightToLeftParagraphStandsWhereItsReaderShowsIt) {
   const fs::path In = Write("ql.rtf", R"({\rtf1\ansi{\fonttbl{\f0 Arial;}}\f0\fs24 \pard\plain\rtlpar\ql\f0\fs24 )" +
                                           ArabicA + " " + ArabicB + R"(\par\pard\plain\ltrpar\ql\f0\fs24 English\par})");
   for (const auto Road :
@@ -642,8 +644,13 @@ TEST_F(THarnessRoads, AStartAlignedRightToLeftParagraphStandsAtTheRightOnEveryRo
     ASSERT_NO_FATAL_FAILURE(RoadInkRows(In.string(), Dir / "page.bmp", Road, Rows));
     ASSERT_GE(Rows.size(), 4u);
     const auto Arabic = InkOfTop(Rows, 4), English = InkOf(Rows, Rows.size() - 4, Rows.size());
-    EXPECT_GE(Arabic.second, 585) << "the Arabic line ends at the right margin";
-    EXPECT_GT(Arabic.first, 300);
+    if (Road == sxtest::THarnessInput::InputRtf) {
+      EXPECT_LE(Arabic.first, 30) << "the Arabic line starts at the left margin";
+      EXPECT_LT(Arabic.second, 300);
+    } else {
+      EXPECT_GE(Arabic.second, 585) << "the Arabic line ends at the right margin";
+      EXPECT_GT(Arabic.first, 300);
+    }
     EXPECT_LE(English.first, 30) << "the English line starts at the left margin";
   }
 }

@@ -38,9 +38,9 @@ std::string Mono10(const std::string& Body) {
 }  // namespace
 
 TEST(RtfReader, ParagraphDirectionAndItsDefaultAlignment) {
-  // In a right-to-left paragraph \ql and \qr name its start and end, as
-  // word processors read them; the reader turns them into the page's sides.
-  // One that names none starts at its start: the right.
+  // \ql and \qr name the page's sides, as Word and LibreOffice read them
+  // (Word writes a right-to-left paragraph at the right \rtlpar\qr). A
+  // right-to-left paragraph that names none starts at its start: the right.
   struct TCase {
     const char* Body;
     bool RightToLeft;
@@ -50,11 +50,13 @@ TEST(RtfReader, ParagraphDirectionAndItsDefaultAlignment) {
   const TCase Cases[] = {
       {R"(\pard\rtlpar a\par)", true, TRichAlignment::Right, "no alignment word: at the right"},
       {R"(\pard\rtlpar a)", true, TRichAlignment::Right, "the last paragraph too"},
-      {R"(\pard\rtlpar\ql a\par)", true, TRichAlignment::Right, "\\ql is its start: the right of the page"},
-      {R"(\pard\ql\rtlpar a\par)", true, TRichAlignment::Right, "whatever the order"},
-      {R"(\pard\rtlpar\qr a\par)", true, TRichAlignment::Left, "\\qr is its end: the left"},
-      {R"({\stylesheet{\s1\ql Start;}}\pard\s1\rtlpar a\par)", true, TRichAlignment::Right,
-       "a style's \\ql is the start too"},
+      {R"(\pard\rtlpar\ql a\par)", true, TRichAlignment::Left, "\\ql: the left of the page"},
+      {R"(\pard\ql\rtlpar a\par)", true, TRichAlignment::Left, "whatever the order"},
+      {R"(\pard\rtlpar\qr a\par)", true, TRichAlignment::Right, "\\qr: the right, as Word writes it"},
+      {R"({\stylesheet{\s1\ql Start;}}\pard\s1\rtlpar a\par)", true, TRichAlignment::Left,
+       "a style's \\ql too"},
+      {R"(\pard\rtlpar\ql a\par\pard\rtlpar b\par)", true, TRichAlignment::Right,
+       "\\pard forgets the side: the next names none"},
       {R"(\pard\ltrpar\qr a\par)", false, TRichAlignment::Right, "left to right: \\qr is the right"},
       {R"(\pard\rtlpar\qc a\par)", true, TRichAlignment::Center, "\\qc"},
       {R"(\pard\rtlpar\qj a\par)", true, TRichAlignment::Justify, "\\qj"},
@@ -97,8 +99,8 @@ TEST(TRichLayout, RightToLeftParagraphsMirrorIndentsTabsAndStartAtTheRight) {
       {R"(\rtlpar ab)", {Width - 2 * A}, "right edge at the right margin"},
       {R"(\rtlpar\li720\fi360 ab)", {Width - 72 - 2 * A}, "\\li and \\fi count from the right"},
       {R"(\rtlpar\ri720 ab)", {Width - 2 * A}, "\\ri is on the left"},
-      {R"(\rtlpar\ri720\qr ab)", {48}, "\\qr, the end: at the left, past \\ri"},
-      {R"(\rtlpar\ql ab)", {Width - 2 * A}, "\\ql, the start: at the right"},
+      {R"(\rtlpar\li720\qr ab)", {Width - 48 - 2 * A}, "\\qr: at the right, short of \\li"},
+      {R"(\rtlpar\ri720\ql ab)", {48}, "\\ql: at the left, past \\ri"},
       {R"(\rtlpar\qc ab)", {(Width - 2 * A) / 2}, "centred"},
       {R"(\rtlpar a\tab b)", {Width - A, Width - 48, Width - 48 - A}, "default tab stops from the right"},
       {R"(\rtlpar\tx1440 a\tab b)", {Width - A, Width - 96, Width - 96 - A}, "own tab stop from the right"},
