@@ -192,6 +192,18 @@ std::vector<TListItem> EditorListItems(TDCMemo& Memo) {
   return Items;
 }
 
+// A fixture imported into the editor and saved by it as RTF to Saved: the
+// editor's list items.
+std::vector<TListItem> ImportedListSaved(TForm& Form, const char* Fixture, const std::string& Saved) {
+  TDCMemo Memo(nullptr);
+  Memo.SetParent(&Form);
+  ConfigureInputEditor(Memo);
+  Memo.ImportFromFile(SX_SOURCE_DIR "/tests/fixtures/rtf/" + std::string(Fixture));
+  std::vector<TListItem> Items = EditorListItems(Memo);
+  Memo.ExportToRtfFile(Saved);
+  return Items;
+}
+
 // Blanks and tabs as one blank, none at either end, without the marks
 // that show nothing. LibreOffice's text gives a row of blanks as blanks
 // and narrow spaces by turns.
@@ -281,13 +293,8 @@ TEST_F(TExportReaders, BulletedListsReadInLibreOfficeWithTheirBulletsOnTheirSide
   std::map<std::string, std::vector<TListItem>> Items;
   std::vector<std::string> Saved;
   for (const TCase& C : Cases) {
-    TDCMemo Memo(nullptr);
-    Memo.SetParent(&Form);
-    ConfigureInputEditor(Memo);
-    Memo.ImportFromFile(SX_SOURCE_DIR "/tests/fixtures/rtf/" + std::string(C.Fixture));
-    Items[C.Fixture] = EditorListItems(Memo);
     Saved.push_back((Work / C.Fixture).string());
-    Memo.ExportToRtfFile(Saved.back());
+    Items[C.Fixture] = ImportedListSaved(Form, C.Fixture, Saved.back());
   }
   const bool HavePdfText = std::filesystem::exists("/usr/bin/pdftotext");
   for (const TCase& C : Cases) {
@@ -343,14 +350,9 @@ TEST_F(TExportReaders, NestedListsKeepTheirLevelsOnLibreOfficesPage) {
   std::map<std::string, WideString> Bullets;
   std::vector<std::string> Saved;
   for (const TCase& C : Cases) {
-    TDCMemo Memo(nullptr);
-    Memo.SetParent(&Form);
-    ConfigureInputEditor(Memo);
-    Memo.ImportFromFile(SX_SOURCE_DIR "/tests/fixtures/rtf/" + std::string(C.Fixture));
-    for (const TListItem& I : EditorListItems(Memo))
-      if (Bullets[C.Fixture].find(I.Bullet) == WideString::npos) Bullets[C.Fixture] += I.Bullet;
     Saved.push_back((Work / C.Fixture).string());
-    Memo.ExportToRtfFile(Saved.back());
+    for (const TListItem& I : ImportedListSaved(Form, C.Fixture, Saved.back()))
+      if (Bullets[C.Fixture].find(I.Bullet) == WideString::npos) Bullets[C.Fixture] += I.Bullet;
   }
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Fixture);
