@@ -192,6 +192,10 @@ TEST(TIniFile, AFailedWriteLeavesTheOldFileWhole) {
   ASSERT_TRUE(User.GiveAway(Dir.Path()) && User.GiveAway(Name));
   ::chmod(Dir.Path().c_str(), 0500);  // no new files in the folder
   EXPECT_EQ(User.Run([&]() -> std::string {
+    // A file in a read-only folder is written in place through a temporary
+    // in TMPDIR: with none there either, the write cannot be made at all,
+    // whatever TMPDIR the tests were started with.
+    ::setenv("TMPDIR", Dir.Path().c_str(), 1);
     try {
       TIniFile Ini(Name);
       Ini.WriteString("S", "K", "new");
