@@ -418,24 +418,8 @@ TEST_F(MemoClusters, OcrReadsHindiThaiAndKhmerInTheInputEditor) {
     ASSERT_TRUE(SaveClientArea(Editor));
     SaveShot((std::string("clusters-") + C.Lang + ".png").c_str());
     // The text layer's own drawing of the same lines.
-    const Integer W = 1000, Lh = Memo->LineHeight(), Lines = Integer(C.Lines.size());
-    TBitmap Bm;
-    Bm.SetSize(W, Lh * (Lines + 2));
-    TCanvas* Cv = Bm.Canvas();
-    Cv->Brush()->SetColor(clWhite);
-    Cv->FillRect({0, 0, W, Lh * (Lines + 2)});
-    for (Integer L = 0; L < Lines; ++L) {
-      AnsiString Styles;
-      Src()->GetColorData(L, Styles);
-      Cv->Font()->Assign(Styles.empty() ? Memo->GetFont() : Memo->GetStyleFont(Byte(Styles[0])));
-      Cv->Font()->SetColor(clBlack);
-      Cv->RequiredState({csHandleValid, csFontValid});
-      SetBkMode(Cv->GetHandle(), TRANSPARENT);
-      const std::u16string& Text = C.Lines[size_t(L)];
-      TextOutW(Cv->GetHandle(), 10, Lh * (L + 1), Text.data(), int(Text.size()));
-    }
     const std::string Platform = Dir / (std::string(C.Lang) + "-platform.bmp");
-    Bm.SaveToFile(Platform);
+    SaveTextLayerDrawing(C.Lines, Platform);
     const std::vector<std::string> Want = Words(C.Lines);
     const double Ours = OcrShare(Editor, C.Lang, Want), Theirs = OcrShare(Platform, C.Lang, Want);
     std::printf("%s: OCR reads %.0f%% of the words in the editor, %.0f%% drawn by the text layer\n", C.Lang,

@@ -224,25 +224,12 @@ TEST_F(LetterCells, OcrReadsTheWordsWhole) {
     ASSERT_TRUE(SaveClientArea(Editor));
     SaveShot((std::string("letter-cells-ocr-") + S.Lang + ".png").c_str());
     // The text layer's own drawing of the same lines.
-    const Integer W = 1000, Lh = Memo->LineHeight(), Lines = Src()->GetLineCount();
-    TBitmap Bm;
-    Bm.SetSize(W, Lh * (Lines + 2));
-    TCanvas* Cv = Bm.Canvas();
-    Cv->Brush()->SetColor(clWhite);
-    Cv->FillRect({0, 0, W, Lh * (Lines + 2)});
+    const std::vector<std::u16string> Lines(size_t(Src()->GetLineCount()), S.Text);
     std::vector<std::string> Want;
-    for (Integer L = 0; L < Lines; ++L) {
-      AnsiString Styles;
-      Src()->GetColorData(L, Styles);
-      Cv->Font()->Assign(Styles.empty() ? Memo->GetFont() : Memo->GetStyleFont(Byte(Styles[0])));
-      Cv->Font()->SetColor(clBlack);
-      Cv->RequiredState({csHandleValid, csFontValid});
-      SetBkMode(Cv->GetHandle(), TRANSPARENT);
-      TextOutW(Cv->GetHandle(), 10, Lh * (L + 1), S.Text.data(), int(S.Text.size()));
-      for (std::string& Word : sxtest::SpacedWords(UTF8Encode(WideString(S.Text)))) Want.push_back(std::move(Word));
-    }
+    for (const std::u16string& Line : Lines)
+      for (std::string& Word : sxtest::SpacedWords(UTF8Encode(WideString(Line)))) Want.push_back(std::move(Word));
     const std::string Platform = Dir / (std::string(S.Lang) + "-platform.bmp");
-    Bm.SaveToFile(Platform);
+    SaveTextLayerDrawing(Lines, Platform);
     const auto Split = [](const std::string& Read) { return sxtest::SpacedWords(Read); };
     const double Ours = sxtest::OcrShare(Editor, S.Lang, Want, Split);
     const double Theirs = sxtest::OcrShare(Platform, S.Lang, Want, Split);

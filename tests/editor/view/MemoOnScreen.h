@@ -132,6 +132,29 @@ protected:
     return HeadlessDisplay().SaveScreenshot(File, &Area);
   }
 
+  // The text layer's own drawing of Lines, each in its editor line's style
+  // font, one line height apart, saved as a bitmap to File: what the
+  // editor's picture is read against.
+  void SaveTextLayerDrawing(const std::vector<std::u16string>& Lines, const std::string& File) {
+    const Integer W = 1000, Lh = Memo->LineHeight(), Count = Integer(Lines.size());
+    TBitmap Bm;
+    Bm.SetSize(W, Lh * (Count + 2));
+    TCanvas* Cv = Bm.Canvas();
+    Cv->Brush()->SetColor(clWhite);
+    Cv->FillRect({0, 0, W, Lh * (Count + 2)});
+    for (Integer L = 0; L < Count; ++L) {
+      AnsiString Styles;
+      Src()->GetColorData(L, Styles);
+      Cv->Font()->Assign(Styles.empty() ? Memo->GetFont() : Memo->GetStyleFont(Byte(Styles[0])));
+      Cv->Font()->SetColor(clBlack);
+      Cv->RequiredState({csHandleValid, csFontValid});
+      SetBkMode(Cv->GetHandle(), TRANSPARENT);
+      const std::u16string& Text = Lines[size_t(L)];
+      TextOutW(Cv->GetHandle(), 10, Lh * (L + 1), Text.data(), int(Text.size()));
+    }
+    Bm.SaveToFile(File);
+  }
+
   std::unique_ptr<TApplication> App;
   TForm* Form = nullptr;
   TDCMemo* Memo = nullptr;

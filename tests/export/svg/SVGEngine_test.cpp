@@ -15,8 +15,10 @@
 using namespace raster;
 
 namespace {
-std::unique_ptr<TgtSVGEngine> MakeSvg(const std::string& FileName) {
-  auto E = std::make_unique<TgtSVGEngine>(nullptr);
+// An engine of 300 x 200 pixels without margins or dialogs, writing FileName.
+template <class TEngine>
+std::unique_ptr<TEngine> MakeEngine(const std::string& FileName) {
+  auto E = std::make_unique<TEngine>(nullptr);
   E->SetMeasurementUnit(muPixels);
   E->GetPreferences()->SetShowSetupDialog(false);
   E->GetPreferences()->SetOpenAfterCreate(false);
@@ -28,6 +30,7 @@ std::unique_ptr<TgtSVGEngine> MakeSvg(const std::string& FileName) {
   E->SetFileName(FileName);
   return E;
 }
+std::unique_ptr<TgtSVGEngine> MakeSvg(const std::string& FileName) { return MakeEngine<TgtSVGEngine>(FileName); }
 
 int XmlLint(const std::string& File, std::string* Out = nullptr) {
   int Status = -1;
@@ -339,16 +342,7 @@ red = [(x, y) for y in range(h) for x in range(w) if px[x, y][0] > 200 and px[x,
 print(*(f(v[i] for v in red) for f, i in ((min, 0), (min, 1), (max, 0), (max, 1)))) if red else print('no ink')
 )";
   const std::string Dir = OutDir("svgstretch");
-  auto Png = std::make_unique<TgtPNGEngine>(nullptr);
-  Png->SetMeasurementUnit(muPixels);
-  Png->GetPreferences()->SetShowSetupDialog(false);
-  Png->GetPreferences()->SetOpenAfterCreate(false);
-  Png->GetPage()->SetPaperSize(Custom);
-  Png->GetPage()->SetWidth(300);
-  Png->GetPage()->SetHeight(200);
-  Png->GetPage()->SetLeftMargin(0);
-  Png->GetPage()->SetTopMargin(0);
-  Png->SetFileName(Dir + "page");
+  auto Png = MakeEngine<TgtPNGEngine>(Dir + "page");
   Png->BeginDoc();
   Png->DrawImageByIndex(Box, Png->AddImageToList(&Pic));
   Png->EndDoc();
