@@ -30,3 +30,9 @@ const std::vector<THarnessFormat>& HarnessEngineFormats() {
   };
   return Formats;
 }
+
+const THarnessFormat* HarnessEngineFormat(std::string_view Name) {
+  for (const auto& F : HarnessEngineFormats())
+    if (F.Name == Name) return &F;
+  return nullptr;
+}

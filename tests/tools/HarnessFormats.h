@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 #include "export/engine/DocumentEngine.h"
 
@@ -14,3 +15,5 @@ struct THarnessFormat {
 };
 
 const std::vector<THarnessFormat>& HarnessEngineFormats();
+// The format of that name; nil when the harness has none.
+const THarnessFormat* HarnessEngineFormat(std::string_view Name);

@@ -106,9 +106,7 @@ int Run(int Argc, char** Argv) {
     HarnessFail(2, "usage: convert-harness [--main-window | --input-rtf] IN FORMAT OUT   (or --list)");
   const int First = Argc == 5 ? 2 : 1;
   const std::string In = Argv[First], Format = Lower(Argv[First + 1]), Out = Argv[First + 2];
-  const THarnessFormat* Engine = nullptr;
-  for (const auto& F : HarnessEngineFormats())
-    if (F.Name == Format) Engine = &F;
+  const THarnessFormat* Engine = HarnessEngineFormat(Format);
   if (!Engine && Format != "html" && Format != "rtf") {
     std::string Known = " html rtf";
     for (const auto& F : HarnessEngineFormats()) Known += " " + F.Name;

@@ -244,9 +244,7 @@ TEST_F(TCorpusRoads, EditorRoadKeepsTheLettersOfTheRichEditsOwnRoad) {
 // other scripts.
 TEST_F(TCorpusRoads, AHyphenEndingALineIsCounted) {
   if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
-  const THarnessFormat* Pdf = nullptr;
-  for (const auto& F : HarnessEngineFormats())
-    if (F.Name == "pdf") Pdf = &F;
+  const THarnessFormat* Pdf = HarnessEngineFormat("pdf");
   ASSERT_TRUE(Pdf);
   const std::string Rtf = (Work / "hyphen.rtf").string();
   std::ofstream(Rtf) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs24 " << std::string(60, 'a') << "-"

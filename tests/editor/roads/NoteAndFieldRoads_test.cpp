@@ -30,12 +30,6 @@ using sxtest::ShellQuote;
 using sxtest::Squeezed;
 
 
-const THarnessFormat* EngineFormat(const std::string& Name) {
-  for (const auto& F : HarnessEngineFormats())
-    if (F.Name == Name) return &F;
-  return nullptr;
-}
-
 // The text an outside reader finds in an output file, by its extension;
 // "" when the reader is missing (the caller skips that road).
 std::string ReadBack(const fs::path& File) {
@@ -89,7 +83,7 @@ protected:
     Integer Read = 0;
     for (const TRoad& R : Roads) {
       SCOPED_TRACE(R.Name);
-      const THarnessFormat* Engine = EngineFormat(R.Format);
+      const THarnessFormat* Engine = HarnessEngineFormat(R.Format);
       const bool Batch = std::string(R.Format) == "html" || std::string(R.Format) == "rtf";
       ASSERT_TRUE(Batch || Engine);
       if (std::string(R.Format) == "html" && !Tidy) continue;

@@ -22,9 +22,7 @@ TEST(OfficeTemplateRoads, EveryWordOfTheTemplateIsOnTheBatchAndRichEditPages) {
   if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
   const auto& Templates = sxtest::OfficeTemplates();
   if (Templates.empty()) GTEST_SKIP() << "LibreOffice Writer or its templates are not installed";
-  const THarnessFormat* Pdf = nullptr;
-  for (const auto& F : HarnessEngineFormats())
-    if (F.Name == "pdf") Pdf = &F;
+  const THarnessFormat* Pdf = HarnessEngineFormat("pdf");
   ASSERT_TRUE(Pdf);
   sxtest::TScratchDir Work("office-template-roads");
   std::filesystem::create_directories(Work.Path() / "data");

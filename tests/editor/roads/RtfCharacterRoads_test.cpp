@@ -27,12 +27,6 @@ using sxtest::ShellQuote;
 using sxtest::Squeezed;
 
 
-const THarnessFormat* PdfFormat() {
-  for (const auto& F : HarnessEngineFormats())
-    if (F.Name == "pdf") return &F;
-  return nullptr;
-}
-
 const std::string Fonts =
     "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss\\fcharset0 Arial;}{\\f1\\fnil\\fcharset2 Wingdings;}"
     "{\\f2\\froman\\fcharset2 Symbol;}{\\f3\\fnil\\fcharset0 OpenSymbol;}{\\f4\\fnil\\fcharset2 Wingdings 2;}"
@@ -110,7 +104,7 @@ protected:
 
 TEST_F(RtfCharacterRoads, EveryRoadShowsWhatLibreOfficeReads) {
   if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
-  const THarnessFormat* Pdf = PdfFormat();
+  const THarnessFormat* Pdf = HarnessEngineFormat("pdf");
   ASSERT_TRUE(Pdf);
   const fs::path Data = Work.Path() / "data";
   fs::create_directories(Data);

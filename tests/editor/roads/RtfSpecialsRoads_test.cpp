@@ -57,12 +57,6 @@ std::vector<std::string> Lines(const std::string& Utf8) {
   return Out;
 }
 
-const THarnessFormat* PdfFormat() {
-  for (const auto& F : HarnessEngineFormats())
-    if (F.Name == "pdf") return &F;
-  return nullptr;
-}
-
 struct TRoad {
   const char* Name;
   THarnessInput Input;
@@ -88,7 +82,7 @@ protected:
       SCOPED_TRACE(R.Name);
       const fs::path Out = Work.Path() / ("case-" + std::to_string(Index) + "-" + std::to_string(&R - Roads) + ".pdf");
       const std::vector<std::string> Files =
-          ConvertDocument(&Form, Data.string() + "/", In.string(), R.Input, "pdf", PdfFormat(), Out.string());
+          ConvertDocument(&Form, Data.string() + "/", In.string(), R.Input, "pdf", HarnessEngineFormat("pdf"), Out.string());
       ASSERT_EQ(Files.size(), 1u);
       const std::string Text = RunCommand("pdftotext -layout -enc UTF-8 " + ShellQuote(Files[0]) + " - 2>/dev/null", nullptr, 60);
       EXPECT_EQ(Lines(Text), C.Want) << C.Rtf;
@@ -96,7 +90,7 @@ protected:
   }
   void SetUp() override {
     if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
-    ASSERT_TRUE(PdfFormat());
+    ASSERT_TRUE(HarnessEngineFormat("pdf"));
   }
   sxtest::TScratchDir Work{"rtf-specials-roads"};
   TEditorLibrary EditorLibrary;

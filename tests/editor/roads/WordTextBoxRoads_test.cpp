@@ -30,13 +30,6 @@
 
 namespace {
 
-// The harness's PDF format; nil when it has none.
-const THarnessFormat* PdfFormat() {
-  for (const auto& F : HarnessEngineFormats())
-    if (F.Name == "pdf") return &F;
-  return nullptr;
-}
-
 // A document of tests/fixtures/rtf, words LibreOffice's page of it shows
 // (of the boxes, of the field) and words it does not (a result's own).
 struct TShapeDocument {
@@ -49,7 +42,7 @@ const TShapeDocument ShapeDocuments[] = {
 };
 
 TEST(WordTextBoxRoads, TheBoxWordsAreOnTheBatchAndRichEditPagesOnce) {
-  const THarnessFormat* Pdf = PdfFormat();
+  const THarnessFormat* Pdf = HarnessEngineFormat("pdf");
   ASSERT_TRUE(Pdf);
   sxtest::TScratchDir Work("word-text-box-roads");
   std::filesystem::create_directories(Work.Path() / "data");
@@ -90,7 +83,7 @@ std::string NestedShapes(int Levels, bool InGroups) {
 }
 
 TEST(WordTextBoxRoads, ShapeTextOutsideItsPartsAndShapesNestedPastTheDepthShowOnBothRoads) {
-  const THarnessFormat* Pdf = PdfFormat();
+  const THarnessFormat* Pdf = HarnessEngineFormat("pdf");
   ASSERT_TRUE(Pdf);
   sxtest::TScratchDir Work("shape-text-roads");
   std::filesystem::create_directories(Work.Path() / "data");
@@ -133,7 +126,7 @@ TEST(WordTextBoxRoads, ShapeTextOutsideItsPartsAndShapesNestedPastTheDepthShowOn
 
 TEST(WordTextBoxRoads, BoxesNestedThousandsDeepGiveTheRichEditsWordsOnBothRoads) {
   if (!std::filesystem::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
-  const THarnessFormat* Pdf = PdfFormat();
+  const THarnessFormat* Pdf = HarnessEngineFormat("pdf");
   ASSERT_TRUE(Pdf);
   // Each level's box holds "a<level>", the next level's shape and "b<level>".
   const int Depth = 3000;
