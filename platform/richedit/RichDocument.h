@@ -150,11 +150,16 @@ struct TRichPicture {
   // \picw/\pich: pixels for bitmaps, 0.01 mm for metafiles; 0 when absent.
   Integer Width = 0;
   Integer Height = 0;
-  // \picwgoal/\pichgoal in twips; 0 when absent.
+  // \picwgoal/\pichgoal in twips; where the RTF gives a side no size at
+  // all, the size the picture's own data states for it; 0 when neither.
   Integer GoalWidth = 0;
   Integer GoalHeight = 0;
   Integer ScaleX = 100;   // percent, \picscalex
   Integer ScaleY = 100;
+  // Why the picture's data does not read, when it does not: such a picture
+  // keeps its place in the text but has no data and no size, and the pages
+  // name it where it stands instead of drawing it.
+  AnsiString Unreadable;
   // The size to lay out, in twips: the goal size (or, without one, Width and
   // Height converted from pixels at 96 dpi or from 0.01 mm) times the scales.
   TSize DisplaySize() const;

@@ -518,9 +518,20 @@ private:
     return Out;
   }
 
-  void DrawPicture(const TRichLineItem& It, int Left, int Baseline) {
-    if (It.Picture < 0 || std::size_t(It.Picture) >= FDoc.Pictures().size()) return;
+  // The item's picture, or null when it has none to draw: an unreadable
+  // one is named instead.
+  const TRichPicture* PictureToDraw(const TRichLineItem& It) {
+    if (It.Picture < 0 || std::size_t(It.Picture) >= FDoc.Pictures().size()) return nullptr;
     const TRichPicture& Pic = FDoc.Pictures()[std::size_t(It.Picture)];
+    if (Pic.Unreadable.empty()) return &Pic;
+    Undrawn(It.Picture, Pic.Unreadable);
+    return nullptr;
+  }
+
+  void DrawPicture(const TRichLineItem& It, int Left, int Baseline) {
+    const TRichPicture* Found = PictureToDraw(It);
+    if (!Found) return;
+    const TRichPicture& Pic = *Found;
     const TSize S = Pic.DisplaySize();
     const int H = FLayout.TwipsToPxY(S.cy);
     if (It.Width <= 0 || H <= 0 || Pic.Data.empty()) return;
@@ -566,8 +577,9 @@ private:
   // bitmap or a metafile, so the picture's pixels are turned here and
   // drawn upright onto the turned box.
   void DrawTurnedPicture(const TRichLineItem& It, bool Up, double Base, double From, double To) {
-    if (It.Picture < 0 || std::size_t(It.Picture) >= FDoc.Pictures().size()) return;
-    const TRichPicture& Pic = FDoc.Pictures()[std::size_t(It.Picture)];
+    const TRichPicture* Found = PictureToDraw(It);
+    if (!Found) return;
+    const TRichPicture& Pic = *Found;
     const int H = FLayout.TwipsToPxY(Pic.DisplaySize().cy);
     if (It.Width <= 0 || H <= 0 || Pic.Data.empty()) return;
     // Upwards the picture's top lies left of the baseline, downwards right.

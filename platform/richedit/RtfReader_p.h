@@ -90,8 +90,11 @@ struct TRtfPictureData {
   }
 };
 
-// The picture, or nothing when its kind is unsupported or its data does not
-// decode.
+// The picture, or nothing when its kind is unsupported. A side the words
+// give no size takes the size the data states (a bitmap's pixels at its
+// resolution, 96 dpi where it states none; a metafile's frame). Data that
+// does not decode, or states no size where one is needed, gives an
+// unreadable picture (TRichPicture::Unreadable).
 std::optional<TRichPicture> DecodeRtfPicture(const TRtfPictureData& P);
 
 }  // namespace RtfInternal

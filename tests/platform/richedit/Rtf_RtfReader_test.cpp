@@ -9,6 +9,8 @@
 #include "platform/gdi/Wmf.h"
 #include "platform/richedit/FieldInstruction.h"
 #include "platform/richedit/RtfReader.h"
+#include "support/PictureFiles.h"
+#include "support/StatedSizePictures.h"
 
 namespace {
 
@@ -679,18 +681,21 @@ std::vector<Byte> TinyDib() {
 TEST(RtfReader, PicturesLoadInEachFormOrAreLeftOut) {
   const std::vector<Byte> Wmf = TinyWmf();
   const std::vector<Byte> Emf = WmfToEmf(Wmf, nullptr, TMetafileReference());
+  // A picture whose data does not read keeps its place, with no data and no
+  // size, and says why; a kind the reader does not read is not kept.
   struct TCase {
     std::string Rtf;
     int Pictures;
     TRichPictureKind Kind;
     const char* Why;
+    bool Unreadable = false;
   } Cases[] = {
       {"{\\rtf1 a{\\pict\\pngblip\\picw10\\pich20\\picwgoal150\\pichgoal300 "
        "89504e470d0a1a0a 0000\r\n0000}b}",
        1, TRichPictureKind::Png, "hex with spaces and line ends"},
-      {std::string("{\\rtf1 {\\pict\\jpegblip\\bin4 ") + std::string("\xFF\xD8\xFF\xD9", 4) + "}}", 1,
+      {std::string("{\\rtf1 {\\pict\\jpegblip\\picw4\\pich4\\bin4 ") + std::string("\xFF\xD8\xFF\xD9", 4) + "}}", 1,
        TRichPictureKind::Jpeg, "\\bin data"},
-      {"{\\rtf1 {\\pict\\pngblip{\\*\\blipuid 0123}{\\bin8 \x89PNG\r\n\x1A\n}}}", 1,
+      {"{\\rtf1 {\\pict\\pngblip\\picw1\\pich1{\\*\\blipuid 0123}{\\bin8 \x89PNG\r\n\x1A\n}}}", 1,
        TRichPictureKind::Png, "\\bin inside a nested group, after an ignorable one"},
       {"{\\rtf1 {\\pict\\wmetafile8\\picw2540\\pich1270 " + Hex(Wmf) + "}}", 1,
        TRichPictureKind::Emf, "a Windows metafile becomes an enhanced one"},
@@ -700,17 +705,19 @@ TEST(RtfReader, PicturesLoadInEachFormOrAreLeftOut) {
       {"{\\rtf1 {\\pict\\wbitmap0\\picw16\\pich2\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes2 "
        "ff00 00ff}}",
        1, TRichPictureKind::Dib, "a monochrome device bitmap"},
-      {"{\\rtf1 {\\*\\shppict{\\pict\\pngblip 89504e470d0a1a0a}}{\\nonshppict{\\pict\\wmetafile8 " +
+      {"{\\rtf1 {\\*\\shppict{\\pict\\pngblip\\picw1\\pich1 89504e470d0a1a0a}}{\\nonshppict{\\pict\\wmetafile8 " +
            Hex(Wmf) + "}}}",
        1, TRichPictureKind::Png, "\\nonshppict is the duplicate for old readers"},
-      {"{\\rtf1 {\\pict\\pngblip 0000}}", 0, {}, "not a PNG"},
-      {"{\\rtf1 {\\pict\\emfblip 0100000020}}", 0, {}, "a truncated EMF"},
-      {"{\\rtf1 {\\pict\\wmetafile8 01000900}}", 0, {}, "a truncated WMF"},
-      {"{\\rtf1 {\\pict\\dibitmap0 28000000ffffff7f}}", 0, {}, "a DIB header with no room"},
-      {"{\\rtf1 {\\pict\\wbitmap0\\picw9999\\pich9999\\wbmbitspixel1 00}}", 0, {},
-       "a device bitmap larger than its data"},
+      {"{\\rtf1 {\\pict\\pngblip 0000}}", 1, TRichPictureKind::Png, "not a PNG", true},
+      {"{\\rtf1 {\\pict\\emfblip 0100000020}}", 1, TRichPictureKind::Emf, "a truncated EMF", true},
+      {"{\\rtf1 {\\pict\\wmetafile8 01000900}}", 1, TRichPictureKind::Emf, "a truncated WMF", true},
+      {"{\\rtf1 {\\pict\\dibitmap0 28000000ffffff7f}}", 1, TRichPictureKind::Dib, "a DIB header with no room", true},
+      {"{\\rtf1 {\\pict\\wbitmap0\\picw9999\\pich9999\\wbmbitspixel1 00}}", 1, TRichPictureKind::Dib,
+       "a device bitmap larger than its data", true},
+      {"{\\rtf1 {\\pict\\pngblip 89504e470d0a1a0a}}", 1, TRichPictureKind::Png,
+       "a PNG without size words whose header is missing", true},
       {"{\\rtf1 {\\pict\\macpict 0000}}", 0, {}, "a kind we do not read"},
-      {"{\\rtf1 {\\pict\\pngblip\\bin999999999 \x89PNG\r\n\x1A\n}}", 1, TRichPictureKind::Png,
+      {"{\\rtf1 {\\pict\\pngblip\\picw1\\pich1\\bin999999999 \x89PNG\r\n\x1A\n}}", 1, TRichPictureKind::Png,
        "\\bin longer than the file takes what is there"},
   };
   for (const auto& C : Cases) {
@@ -718,8 +725,13 @@ TEST(RtfReader, PicturesLoadInEachFormOrAreLeftOut) {
     TRichDocument D = RtfRead(C.Rtf);
     ASSERT_EQ(int(D.Pictures().size()), C.Pictures);
     if (C.Pictures == 0) continue;
-    EXPECT_EQ(D.Pictures()[0].Kind, C.Kind);
-    EXPECT_FALSE(D.Pictures()[0].Data.empty());
+    const TRichPicture& P = D.Pictures()[0];
+    EXPECT_EQ(P.Kind, C.Kind);
+    EXPECT_EQ(P.Unreadable.empty(), !C.Unreadable) << P.Unreadable;
+    EXPECT_EQ(P.Data.empty(), C.Unreadable);
+    if (C.Unreadable) {
+      EXPECT_EQ(P.DisplaySize(), TSize(0, 0));
+    }
   }
   TRichDocument D = RtfRead(Cases[0].Rtf);
   EXPECT_EQ(Describe(D), "a|□|b¶");
@@ -727,6 +739,52 @@ TEST(RtfReader, PicturesLoadInEachFormOrAreLeftOut) {
   EXPECT_EQ(P.Data.size(), 12u);
   EXPECT_EQ(P.DisplaySize(), TSize(150, 300));
   EXPECT_EQ(D.Paragraphs()[0].Runs[1].Picture, 0);
+}
+
+// Without size words a picture is as large as its own data says: a bitmap's
+// pixels at its resolution (96 dpi where it states none, or one no writer
+// means), a metafile's frame; a side the words do size keeps their size,
+// and the scale applies to either.
+TEST(RtfReader, APictureWithoutSizeWordsTakesTheSizeItsDataStates) {
+  using namespace sxtest;
+  const std::string Wmf = StretchedBlitWmf(20);  // 20 x 20 pixels of a 96-dpi screen
+  const std::vector<Byte> WmfBytes(Wmf.begin(), Wmf.end());
+  const std::string Emf = SmallEmfFile();
+  const std::vector<Byte> Png = PngStating(144, 72);
+  struct TCase {
+    std::string Pict;
+    TSize Want;
+    const char* Why;
+  } Cases[] = {
+      {SizelessPict("\\pngblip", Png), {2160, 1080}, "PNG without a resolution"},
+      {SizelessPict("\\pngblip", PngStating(144, 72, 72)), {2880, 1440}, "PNG of 72 dpi"},
+      {SizelessPict("\\pngblip", PngStating(144, 72, 300)), {691, 346}, "PNG of 300 dpi"},
+      {SizelessPict("\\jpegblip", JpegStating(144, 72)), {2160, 1080}, "JPEG without a density"},
+      {SizelessPict("\\jpegblip", JpegStating(144, 72, 150)), {1382, 691}, "JPEG of 150 dpi"},
+      {SizelessPict("\\jpegblip", JpegStating(144, 72, 0, 72)), {2880, 1440}, "JPEG of an EXIF 72 dpi"},
+      {SizelessPict("\\jpegblip", JpegStating(144, 72, 150, 72)), {1382, 691}, "JFIF's density before EXIF's"},
+      {SizelessPict("\\jpegblip", JpegStating(144, 72, 1)), {2160, 1080}, "a density of one dot an inch is a slip"},
+      {SizelessPict("\\dibitmap0", DibStating(144, 72)), {2160, 1080}, "DIB without a resolution"},
+      {SizelessPict("\\dibitmap0", DibStating(144, 72, 300)), {691, 346}, "DIB of 300 dpi"},
+      {SizelessPict("\\wbitmap0\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes4", std::vector<Byte>(4 * 8, 0xF0)),
+       {480, 120}, "device bitmap: 32 pixels a row of 4 bytes, 8 rows"},
+      {SizelessPict("\\wbitmap0\\picw20\\wbmbitspixel1\\wbmwidthbytes4", std::vector<Byte>(4 * 3, 0xF0)),
+       {300, 45}, "device bitmap: \\picw, and 3 rows of data"},
+      {SizelessPict("\\emfblip", {Emf.begin(), Emf.end()}), {300, 300}, "EMF: its frame"},
+      {SizelessPict("\\wmetafile8", WmfBytes), {300, 300}, "WMF: the frame of its window"},
+      {SizelessPict("\\pngblip\\picwgoal720", Png), {720, 1080}, "a goal width alone"},
+      {SizelessPict("\\pngblip\\picscalex50", Png), {1080, 1080}, "scaled"},
+      {SizelessPict("\\pngblip\\picw10\\pich20", Png), {150, 300}, "size words: their size, not the data's"},
+      {SizelessPict("\\dibitmap0\\picwgoal1000\\pichgoal500", DibStating(144, 72, 300)), {1000, 500},
+       "goal words: their size"},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRichDocument D = RtfRead("{\\rtf1 " + C.Pict + "}");
+    ASSERT_EQ(D.Pictures().size(), 1u);
+    EXPECT_EQ(D.Pictures()[0].Unreadable, "");
+    EXPECT_EQ(D.Pictures()[0].DisplaySize(), C.Want);
+  }
 }
 
 TEST(RtfReader, WhatFollowsTheDocumentGroupIsNotRead) {
