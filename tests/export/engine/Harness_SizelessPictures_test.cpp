@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -66,7 +67,7 @@ TEST(SizelessPictures, EachIsDrawnAtTheSizeItsDataStatesOrNamed) {
       {"JPEG of 150 dpi", SizelessPict("\\jpegblip", JpegStating(300, 150, 150)), 300, 150, 150},
       {"JPEG of an EXIF 72 dpi", SizelessPict("\\jpegblip", JpegStating(144, 96, 0, 72)), 144, 96, 72},
       {"DIB without a resolution", SizelessPict("\\dibitmap0", DibStating(96, 64)), 96, 64, 96},
-      {"DIB of 300 dpi", SizelessPict("\\dibitmap0", DibStating(300, 150, 300)), 300, 150, 300},
+      {"DIB of 300 dpi", SizelessPict("\\dibitmap0", DibStating(330, 150, 300)), 330, 150, 300},
       {"device bitmap of 8-byte rows",
        SizelessPict("\\wbitmap0\\wbmbitspixel1\\wbmplanes1\\wbmwidthbytes8", std::vector<Byte>(8 * 32, 0x0F)), 64, 32,
        96},
@@ -91,9 +92,9 @@ TEST(SizelessPictures, EachIsDrawnAtTheSizeItsDataStatesOrNamed) {
   EXPECT_EQ(Images.size(), std::size(Cases));
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
-    const auto It = std::find_if(Images.begin(), Images.end(),
-                                 [&](const TListedImage& I) { return I.Width == C.Width && I.Height == C.Height; });
-    ASSERT_NE(It, Images.end()) << "no image of " << C.Width << " x " << C.Height;
+    auto Its = [&](const TListedImage& I) { return I.Width == C.Width && I.Height == C.Height; };
+    ASSERT_EQ(std::count_if(Images.begin(), Images.end(), Its), 1) << "images of " << C.Width << " x " << C.Height;
+    const auto It = std::find_if(Images.begin(), Images.end(), Its);
     // Inches on the page within a layout pixel's rounding of the stated ones.
     EXPECT_NEAR(It->XPpi, C.Ppi, C.Ppi * 0.03);
     EXPECT_NEAR(It->YPpi, C.Ppi, C.Ppi * 0.03);
