@@ -30,9 +30,8 @@ bool StartsWith(const std::vector<Byte>& D, std::initializer_list<Byte> Sig) {
 
 // A device-dependent bitmap (\wbitmap): rows of WidthBytes bytes, top row
 // first, no palette. Monochrome bitmaps are black on white; other depths
-// take the default palette of their depth.
-// Without \picw its rows' bytes give its width, without \pich the data's
-// length its height.
+// take the default palette of their depth. Without \picw its rows' bytes
+// give its width, without \pich the data's length its height.
 std::vector<Byte> DeviceBitmapToDib(const TRtfPictureData& P) {
   const Integer Bits = P.BitsPixel * std::max<Integer>(P.Planes, 1);
   if (Bits != 1 && Bits != 4 && Bits != 8 && Bits != 24 && Bits != 32)
@@ -126,7 +125,7 @@ TRichPictureKind KindOf(TRtfPictureData::TSource Source) {
     case TRtfPictureData::TSource::Jpeg: return TRichPictureKind::Jpeg;
     case TRtfPictureData::TSource::Dib:
     case TRtfPictureData::TSource::DeviceBitmap: return TRichPictureKind::Dib;
-    default: return TRichPictureKind::Emf;
+    default: return TRichPictureKind::Emf;  // WMF is kept as EMF
   }
 }
 
@@ -160,7 +159,6 @@ void TRtfPictureData::Word(TRtfWord W, bool HasParam, Int64 Param) {
 }
 
 std::optional<TRichPicture> DecodeRtfPicture(const TRtfPictureData& P) {
-  if (P.Source == TRtfPictureData::TSource::None || P.Source == TRtfPictureData::TSource::Unsupported) return {};
   TRichPicture R;
   R.Kind = KindOf(P.Source);
   R.Width = P.Width;
@@ -196,9 +194,11 @@ std::optional<TRichPicture> DecodeRtfPicture(const TRtfPictureData& P) {
       case TRtfPictureData::TSource::Dib:
         R.Data = NormalizeDib(P.Data);
         break;
-      default:  // a device bitmap
+      case TRtfPictureData::TSource::DeviceBitmap:
         R.Data = DeviceBitmapToDib(P);
         break;
+      default:  // none given, or a kind not read
+        return {};
     }
     SizeUnsizedSides(R);
   } catch (const Exception& E) {

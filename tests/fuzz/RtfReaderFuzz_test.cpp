@@ -64,6 +64,12 @@ const char* const Seeds[] = {
     "{\\rtf1{\\*\\shppict{\\pict\\pngblip\\picw1\\pich1 89504e470d0a1a0a0000}}"
     "{\\nonshppict{\\pict\\wmetafile8 010009000003}}{\\pict\\jpegblip\\bin2 \xFF\xD8}"
     "{\\field{\\*\\fldinst HYPERLINK x}{\\fldrslt link}}{\\*\\pn\\pnlvlblt{\\pntxtb\\'b7}}item\\par}",
+    // Pictures without size words, sized from their headers.
+    "{\\rtf1{\\pict\\pngblip 89504e470d0a1a0a0000000d4948445200000002000000030802000000368849d6"
+    "000000097048597300000b1300000b1301009a9c18}{\\pict\\jpegblip ffd8ffe000104a46494600010101004800480000"
+    "ffc0000b080003000201011100}{\\pict\\wbitmap0\\wbmbitspixel1\\wbmwidthbytes2 ff00ff00}"
+    "{\\pict\\dibitmap0 280000000200000001000000010018000000000008000000130b0000130b0000000000000000"
+    "00000000ffff00000000}}",
 };
 
 }  // namespace
