@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 
+#include "platform/gdi/JpegCodec.h"
 #include "platform/gdi/PngCodec.h"
 #include "platform/rtl/ByteOrder.h"
 #include "platform/rtl/Exceptions.h"
@@ -94,7 +95,7 @@ TPictureHeader ReadPngHeader(const Byte* Data, std::size_t Size) {
 }
 
 TPictureHeader ReadJpegHeader(const Byte* Data, std::size_t Size) {
-  if (Size < 2 || Data[0] != 0xFF || Data[1] != 0xD8) throw EInvalidGraphic("JPEG image: no start-of-image marker");
+  if (!IsJpegData(Data, Size)) throw EInvalidGraphic("JPEG image: no JPEG signature");
   TPictureHeader H;
   double JfifX = 0, JfifY = 0, ExifX = 0, ExifY = 0;
   std::uint32_t Width = 0, Height = 0;
