@@ -1935,8 +1935,9 @@ TRtfParser::TNestedRow& TRtfParser::NestedRowAt(size_t Level) {
   return FNestRows.back();
 }
 
-// Closes the open nested rows from level From down, deepest first, with
-// the cells their paragraphs name (made up: their definitions never came).
+// Closes the open nested rows from level From down, deepest first, each
+// with enough cells for those its paragraphs name (made up where no
+// definition gave them).
 void TRtfParser::CloseNestedRows(size_t From) {
   while (FNestRows.size() > From) {
     AddMissingCells(FDoc.MutableRow(FNestRows.back().Row), FNestRows.back().CellsUsed);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "RtfTestUtil.h"
 #include "platform/gdi/Wmf.h"
@@ -585,6 +586,30 @@ TEST(RtfReader, IntblWithZeroLeavesTheTable) {
   EXPECT_EQ(D.Rows().size(), 1u);
 }
 
+namespace {
+
+// Where the document's first paragraphs stand, one a paragraph: its text,
+// its cell of row 0, and its innermost nested row and cell.
+struct TCellPlace {
+  const char16_t* Text;
+  int Cell, NestRow, NestCell;
+};
+
+void ExpectCellPlaces(const TRichDocument& D, const std::vector<TCellPlace>& Want) {
+  const auto& P = D.Paragraphs();
+  ASSERT_GE(P.size(), Want.size());
+  for (size_t I = 0; I < Want.size(); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(P[I].Text, Want[I].Text);
+    EXPECT_EQ(P[I].Row, 0);
+    EXPECT_EQ(P[I].Cell, Want[I].Cell);
+    EXPECT_EQ(P[I].NestRow, Want[I].NestRow);
+    EXPECT_EQ(P[I].NestCell, Want[I].NestCell);
+  }
+}
+
+}  // namespace
+
 TEST(RtfReader, NestedTablesKeepTheirRowsInsideTheOuterCell) {
   // Word's form: the nested row's definition comes after its cells, in
   // \nesttableprops, and must not become the outer row's.
@@ -603,21 +628,8 @@ TEST(RtfReader, NestedTablesKeepTheirRowsInsideTheOuterCell) {
   EXPECT_EQ(D.Rows()[1].Cells[1].Right, 2000);
   EXPECT_EQ(D.Rows()[1].Gap, 50);
   ASSERT_EQ(D.Rows()[2].Cells.size(), 1u);
-  struct TWant {
-    const char16_t* Text;
-    int Cell, NestRow, NestCell;
-  } Want[] = {{u"outer\r", 0, -1, -1}, {u"x\a", 0, 1, 0},  {u"y1\r", 0, 1, 1},     {u"y2\a", 0, 1, 1},
-              {u"z\a", 0, 2, 0},       {u"tail\a", 0, -1, -1}, {u"right\a", 1, -1, -1}};
-  const auto& P = D.Paragraphs();
-  ASSERT_GE(P.size(), std::size(Want));
-  for (size_t I = 0; I < std::size(Want); ++I) {
-    SCOPED_TRACE(I);
-    EXPECT_EQ(P[I].Text, Want[I].Text);
-    EXPECT_EQ(P[I].Row, 0);
-    EXPECT_EQ(P[I].Cell, Want[I].Cell);
-    EXPECT_EQ(P[I].NestRow, Want[I].NestRow);
-    EXPECT_EQ(P[I].NestCell, Want[I].NestCell);
-  }
+  ExpectCellPlaces(D, {{u"outer\r", 0, -1, -1}, {u"x\a", 0, 1, 0}, {u"y1\r", 0, 1, 1}, {u"y2\a", 0, 1, 1},
+                       {u"z\a", 0, 2, 0}, {u"tail\a", 0, -1, -1}, {u"right\a", 1, -1, -1}});
 }
 
 TEST(RtfReader, TablesNestedDeeperStandInTheCellOfTheRowAboveThem) {
@@ -642,21 +654,10 @@ TEST(RtfReader, TablesNestedDeeperStandInTheCellOfTheRowAboveThem) {
   EXPECT_EQ(Three.Gap, 20);
   EXPECT_EQ(Three.ParentRow, 1) << "the third level stands in the second, not in the outer row";
   EXPECT_EQ(Three.ParentCell, 0);
-  struct TWant {
-    const char16_t* Text;
-    int Cell, NestRow, NestCell;
-  } Want[] = {{u"top\r", 0, -1, -1}, {u"two\r", 0, 1, 0},    {u"a\a", 0, 2, 0},   {u"b\a", 0, 2, 1},
-              {u"after\a", 0, 1, 0}, {u"second\a", 0, 1, 1}, {u"one\a", 0, -1, -1}, {u"side\a", 1, -1, -1}};
+  ExpectCellPlaces(D, {{u"top\r", 0, -1, -1}, {u"two\r", 0, 1, 0}, {u"a\a", 0, 2, 0}, {u"b\a", 0, 2, 1},
+                       {u"after\a", 0, 1, 0}, {u"second\a", 0, 1, 1}, {u"one\a", 0, -1, -1},
+                       {u"side\a", 1, -1, -1}});
   const auto& P = D.Paragraphs();
-  ASSERT_GE(P.size(), std::size(Want));
-  for (size_t I = 0; I < std::size(Want); ++I) {
-    SCOPED_TRACE(I);
-    EXPECT_EQ(P[I].Text, Want[I].Text);
-    EXPECT_EQ(P[I].Row, 0);
-    EXPECT_EQ(P[I].Cell, Want[I].Cell);
-    EXPECT_EQ(P[I].NestRow, Want[I].NestRow);
-    EXPECT_EQ(P[I].NestCell, Want[I].NestCell);
-  }
   EXPECT_EQ(D.RowInside(P[2], 0), 1) << "a stands in the second level's row in the outer cell";
   EXPECT_EQ(D.RowInside(P[2], 1), 2);
   EXPECT_EQ(D.RowInside(P[2], 2), -1);
