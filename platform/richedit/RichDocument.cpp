@@ -190,6 +190,11 @@ Integer TRichDocument::RowInside(const TRichParagraph& P, Integer Within) const 
   return Within == P.Row ? Below : -1;
 }
 
+Integer TRichDocument::CellInside(const TRichParagraph& P, Integer Within) const {
+  const Integer Inner = RowInside(P, Within);
+  return Inner < 0 ? P.NestCell : FRows.at(size_t(Inner)).ParentCell;
+}
+
 void TRichDocument::Finish(const TRichParaFormat& LastFormat,
                            const TRichCharFormat& LastMarkFormat) {
   if (FFinished) return;

@@ -274,6 +274,8 @@ public:
   // row Within (P's outer row, or a nested row holding P); -1 when P stands
   // in Within's cell itself.
   Integer RowInside(const TRichParagraph& P, Integer Within) const;
+  // The cell of nested row Within (a nested row holding P) that holds P.
+  Integer CellInside(const TRichParagraph& P, Integer Within) const;
   TRichTableRow& MutableRow(Integer Index) { return FRows.at(size_t(Index)); }
   Integer RowCount() const { return Integer(FRows.size()); }
   // Whether the open paragraph has no characters yet.

@@ -1470,10 +1470,7 @@ void TRichLayout::AddBreaks(TRichRowLayout& Row, const TRichCellLayout& Cell, co
     // A nested row: its paragraphs, cell by cell; follow its tallest cell.
     std::size_t J = I;
     while (J < Seq.size() && FDoc.RowInside(Para(J), Within) == Nested) ++J;
-    auto CellOf = [&](std::size_t K) {
-      const Integer Inner = FDoc.RowInside(Para(K), Nested);
-      return Inner < 0 ? Para(K).NestCell : FDoc.Rows().at(std::size_t(Inner)).ParentCell;
-    };
+    auto CellOf = [&](std::size_t K) { return FDoc.CellInside(Para(K), Nested); };
     Integer Tallest = -1;
     int Deepest = -1;
     for (std::size_t K = I; K < J; ++K)
@@ -1589,7 +1586,7 @@ int TRichLayout::NestedRow(TRichCellLayout& Cell, Integer RowIndex, Integer Firs
   for (Integer P = First; P <= Last; ++P) {
     const TRichParagraph& Para = Paras[std::size_t(P)];
     const Integer Inner = FDoc.RowInside(Para, RowIndex);
-    const std::size_t C = CellFor(E, Inner < 0 ? Para.NestCell : FDoc.Rows().at(std::size_t(Inner)).ParentCell);
+    const std::size_t C = CellFor(E, FDoc.CellInside(Para, RowIndex));
     // A copy: the rows nested here add frames.
     const TRichCellFrame F = Cell.NestedCells[FirstFrame + C];
     const int TextLeft = F.Left + Gap;

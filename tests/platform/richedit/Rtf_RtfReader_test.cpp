@@ -663,6 +663,9 @@ TEST(RtfReader, TablesNestedDeeperStandInTheCellOfTheRowAboveThem) {
   EXPECT_EQ(D.RowInside(P[2], 2), -1);
   EXPECT_EQ(D.RowInside(P[4], 1), -1);
   EXPECT_EQ(D.RowInside(P[0], 0), -1);
+  EXPECT_EQ(D.CellInside(P[2], 1), 0) << "a's row stands in the second level's first cell";
+  EXPECT_EQ(D.CellInside(P[3], 2), 1);
+  EXPECT_EQ(D.CellInside(P[5], 1), 1);
 }
 
 TEST(RtfReader, TablesNestedPastTheDeepestLevelKeepEveryTextInIt) {
