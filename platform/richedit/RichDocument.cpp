@@ -176,6 +176,25 @@ Integer TRichDocument::AddRow(TRichTableRow Row) {
   return Integer(FRows.size() - 1);
 }
 
+Integer TRichDocument::RowInside(const TRichParagraph& P, Integer Within) const {
+  Integer Below = -1;
+  for (Integer R = P.NestRow; R >= 0 && R != P.Row;) {
+    if (R == Within) return Below;
+    Below = R;
+    const Integer Up = size_t(R) < FRows.size() ? FRows[size_t(R)].ParentRow : -1;
+    if (Up >= R) break;
+    R = Up;
+  }
+  // Past the nested rows without meeting Within: the outermost of them
+  // stands in P's outer cell.
+  return Within == P.Row ? Below : -1;
+}
+
+Integer TRichDocument::CellInside(const TRichParagraph& P, Integer Within) const {
+  const Integer Inner = RowInside(P, Within);
+  return Inner < 0 ? P.NestCell : FRows.at(size_t(Inner)).ParentCell;
+}
+
 void TRichDocument::Finish(const TRichParaFormat& LastFormat,
                            const TRichCharFormat& LastMarkFormat) {
   if (FFinished) return;

@@ -167,11 +167,12 @@ struct TRichPicture {
 
 // A table row (\trowd … \row). Paragraphs inside the row carry its index and
 // their cell's index; a cell is one or more paragraphs, the last one ending
-// with BEL. A table nested in a cell (\itap 2 and deeper, all read as one
-// level) has rows of its own in Rows(): its paragraphs keep the outer row and
-// cell and name their nested row and cell too; a nested cell's last
-// paragraph ends with BEL as well. A nested row's cell boundaries count from
-// the outer cell's text edge.
+// with BEL. A table nested in a cell (\itap 2), or in a nested table's cell
+// (\itap 3 and deeper), has rows of its own in Rows(), each naming the row
+// and cell it stands in. Its paragraphs keep the outer row and cell and name
+// their innermost nested row and cell too; a nested cell's last paragraph
+// ends with BEL as well. A nested row's cell boundaries count from the text
+// edge of the cell it stands in.
 // How a cell's text runs: along the row, or turned a quarter: upwards with
 // its lines from left to right (\cltxbtlr), or downwards with its lines
 // from right to left (\cltxtbrl).
@@ -198,6 +199,11 @@ struct TRichTableRow {
   TRichBorder InsideHorizontal; // \trbrdrh
   TRichBorder InsideVertical;   // \trbrdrv: between cells
   std::vector<TRichTableCell> Cells;  // as many as the row's \cellx (at least its \cell count)
+  // A nested row's place: the row (outer or nested) and the cell it stands
+  // in. -1 for an outer row; a nested row without one stands in the cell of
+  // its paragraphs' outer row.
+  Integer ParentRow = -1;
+  Integer ParentCell = -1;
   friend bool operator==(const TRichTableRow&, const TRichTableRow&) = default;
 };
 
@@ -215,7 +221,7 @@ struct TRichParagraph {
   Integer FirstCp = 0;
   Integer Row = -1;         // index in TRichDocument::Rows(), or -1
   Integer Cell = -1;        // cell within the row, or -1
-  Integer NestRow = -1;     // the nested row inside that cell (Rows() index), or -1
+  Integer NestRow = -1;     // the innermost nested row inside that cell (Rows() index), or -1
   Integer NestCell = -1;    // cell within the nested row, or -1
   TRichParagraphEnd End() const;
 };
@@ -267,7 +273,14 @@ public:
                     TRichParagraphEnd End = TRichParagraphEnd::Paragraph, Integer Row = -1,
                     Integer Cell = -1, Integer NestRow = -1, Integer NestCell = -1);
   // Adds a row; paragraphs name it through EndParagraph's Row. Returns its index.
+  // A nested row's ParentRow is a row added before it.
   Integer AddRow(TRichTableRow Row);
+  // The nested row holding paragraph P that stands directly in a cell of
+  // row Within (P's outer row, or a nested row holding P); -1 when P stands
+  // in Within's cell itself.
+  Integer RowInside(const TRichParagraph& P, Integer Within) const;
+  // The cell of nested row Within (a nested row holding P) that holds P.
+  Integer CellInside(const TRichParagraph& P, Integer Within) const;
   TRichTableRow& MutableRow(Integer Index) { return FRows.at(size_t(Index)); }
   Integer RowCount() const { return Integer(FRows.size()); }
   // Whether the open paragraph has no characters yet.

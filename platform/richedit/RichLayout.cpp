@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <tuple>
 
 #include "platform/gdi/DcObject.h"
@@ -1298,7 +1299,8 @@ const TRichRowLayout& TRichLayout::RowOf(Integer Paragraph) {
     if (Paras[std::size_t(P)].NestRow >= 0) Row->Cells[C].Flow = TRichTextFlow::Horizontal;
   }
   // Paragraphs go to their cells; a merged cell's paragraphs join the cell
-  // it extends. The paragraphs of a nested row go in as one block.
+  // it extends. The paragraphs of a nested row (and of the rows nested in
+  // it) go in as one block.
   std::vector<int> CellHeights(Row->Cells.size(), 0);
   for (Integer P = First; P <= Last;) {
     const TRichParagraph& Para = Paras[std::size_t(P)];
@@ -1310,11 +1312,12 @@ const TRichRowLayout& TRichLayout::RowOf(Integer Paragraph) {
       ++P;   // laid out once the band's height is known
       continue;
     }
-    if (Para.NestRow >= 0) {
+    if (const Integer Nested = FDoc.RowInside(Para, RowIndex); Nested >= 0) {
       Integer Q = P;
-      while (Q < Last && Paras[std::size_t(Q + 1)].NestRow == Para.NestRow && Paras[std::size_t(Q + 1)].Cell == Para.Cell)
+      while (Q < Last && Paras[std::size_t(Q + 1)].Cell == Para.Cell &&
+             FDoc.RowInside(Paras[std::size_t(Q + 1)], RowIndex) == Nested)
         ++Q;
-      CellHeights[C] += NestedRow(Cell, P, Q, Left, Width, CellHeights[C]);
+      CellHeights[C] += NestedRow(Cell, Nested, P, Q, {Left, Width, Cell.Right, CellHeights[C]});
       P = Q + 1;
       continue;
     }
@@ -1437,6 +1440,13 @@ int TRichLayout::TurnedCell(TRichCellLayout& Cell, const std::vector<Integer>& P
 // The lines of a band's tallest cell are where its row may be cut; inside a
 // nested row, the lines of that row's tallest cell.
 void TRichLayout::AddBreaks(TRichRowLayout& Row, const TRichCellLayout& Cell) const {
+  std::vector<std::size_t> All(Cell.Paragraphs.size());
+  std::iota(All.begin(), All.end(), std::size_t(0));
+  AddBreaks(Row, Cell, All, Row.Row);
+}
+
+void TRichLayout::AddBreaks(TRichRowLayout& Row, const TRichCellLayout& Cell, const std::vector<std::size_t>& Seq,
+                            Integer Within) const {
   const auto& Paras = FDoc.Paragraphs();
   auto Add = [&](const TRichParaLayout& L) {
     const Integer FirstCp = Paras[std::size_t(L.Paragraph)].FirstCp;
@@ -1450,26 +1460,28 @@ void TRichLayout::AddBreaks(TRichRowLayout& Row, const TRichCellLayout& Cell) co
     return L.Lines.empty() ? 0 : L.Lines.back().Top + L.Lines.back().Height;
   };
   const auto& Ps = Cell.Paragraphs;
-  for (std::size_t I = 0; I < Ps.size();) {
-    const TRichParagraph& Para = Paras[std::size_t(Ps[I].Paragraph)];
-    if (Para.NestRow < 0) {
-      Add(Ps[I++]);
+  auto Para = [&](std::size_t K) -> const TRichParagraph& { return Paras[std::size_t(Ps[Seq[K]].Paragraph)]; };
+  for (std::size_t I = 0; I < Seq.size();) {
+    const Integer Nested = FDoc.RowInside(Para(I), Within);
+    if (Nested < 0) {
+      Add(Ps[Seq[I++]]);
       continue;
     }
     // A nested row: its paragraphs, cell by cell; follow its tallest cell.
     std::size_t J = I;
-    while (J < Ps.size() && Paras[std::size_t(Ps[J].Paragraph)].NestRow == Para.NestRow) ++J;
+    while (J < Seq.size() && FDoc.RowInside(Para(J), Within) == Nested) ++J;
+    auto CellOf = [&](std::size_t K) { return FDoc.CellInside(Para(K), Nested); };
     Integer Tallest = -1;
     int Deepest = -1;
-    for (std::size_t K = I; K < J; ++K) {
-      const Integer NestCell = Paras[std::size_t(Ps[K].Paragraph)].NestCell;
-      if (Bottom(Ps[K]) > Deepest) {
-        Deepest = Bottom(Ps[K]);
-        Tallest = NestCell;
-      }
-    }
     for (std::size_t K = I; K < J; ++K)
-      if (Paras[std::size_t(Ps[K].Paragraph)].NestCell == Tallest) Add(Ps[K]);
+      if (Bottom(Ps[Seq[K]]) > Deepest) {
+        Deepest = Bottom(Ps[Seq[K]]);
+        Tallest = CellOf(K);
+      }
+    std::vector<std::size_t> Tall;
+    for (std::size_t K = I; K < J; ++K)
+      if (CellOf(K) == Tallest) Tall.push_back(Seq[K]);
+    AddBreaks(Row, Cell, Tall, Nested);
     I = J;
   }
 }
@@ -1542,25 +1554,25 @@ std::pair<int, Integer> TRichLayout::CutBelowOversize(const TRichPagePiece& Piec
   return Cut;
 }
 
-int TRichLayout::NestedRow(TRichCellLayout& Cell, Integer First, Integer Last, int Left, int Width, int Top) {
+int TRichLayout::NestedRow(TRichCellLayout& Cell, Integer RowIndex, Integer First, Integer Last,
+                           const TNestPlace& At) {
   const auto& Paras = FDoc.Paragraphs();
-  const Integer RowIndex = Paras[std::size_t(First)].NestRow;
   TRichTableRow Def;
   const TRichTableRow& R =
       RowIndex >= 0 && std::size_t(RowIndex) < FDoc.Rows().size() ? FDoc.Rows()[std::size_t(RowIndex)] : Def;
-  const long long AvailTwips = (long long)Width * 1440 / FFonts.DpiX();
+  const long long AvailTwips = (long long)At.Width * 1440 / FFonts.DpiX();
   TCellEdges E = CellEdges(R, AvailTwips);
   // A nested row may fill its cell up to the cell's edge, no further: past
   // it lies the next cell's text.
-  const long long ReachTwips = std::max<long long>(AvailTwips, (long long)(Cell.Right - Left) * 1440 / FFonts.DpiX());
+  const long long ReachTwips = std::max<long long>(AvailTwips, (long long)(At.Edge - At.Left) * 1440 / FFonts.DpiX());
   const double Ratio = FitRow(E, std::max<long long>(AvailTwips, 1), std::max<long long>(ReachTwips, 1));
   const int Gap = std::max(0, TwipsToPxX((long long)(R.Gap * Ratio)));
   const std::size_t FirstFrame = Cell.NestedCells.size();
   for (std::size_t C = 0; C < E.Edges.size(); ++C) {
     TRichCellFrame F;
-    F.Left = Left + TwipsToPxX(E.Edges[C].first + E.Shift);
-    F.Right = Left + TwipsToPxX(E.Edges[C].second + E.Shift);
-    F.Top = Top;
+    F.Left = At.Left + TwipsToPxX(E.Edges[C].first + E.Shift);
+    F.Right = At.Left + TwipsToPxX(E.Edges[C].second + E.Shift);
+    F.Top = At.Top;
     if (E.Specs[C]) {
       F.HasShading = E.Specs[C]->HasShading;
       F.Shading = E.Specs[C]->Shading;
@@ -1568,18 +1580,31 @@ int TRichLayout::NestedRow(TRichCellLayout& Cell, Integer First, Integer Last, i
     }
     Cell.NestedCells.push_back(F);
   }
+  // A paragraph goes to its cell of this row, a row nested in this one's
+  // cell (with the rows nested in that) as one block.
   std::vector<int> Heights(E.Edges.size(), 0);
   for (Integer P = First; P <= Last; ++P) {
-    const std::size_t C = CellFor(E, Paras[std::size_t(P)].NestCell);
-    const TRichCellFrame& F = Cell.NestedCells[FirstFrame + C];
+    const TRichParagraph& Para = Paras[std::size_t(P)];
+    const Integer Inner = FDoc.RowInside(Para, RowIndex);
+    const std::size_t C = CellFor(E, FDoc.CellInside(Para, RowIndex));
+    // A copy: the rows nested here add frames.
+    const TRichCellFrame F = Cell.NestedCells[FirstFrame + C];
     const int TextLeft = F.Left + Gap;
-    TRichParaLayout L = Wrap(P, 0, TextLeft, std::max(0, F.Right - Gap - TextLeft));
-    for (auto& Line : L.Lines) Line.Top += Top + Heights[C];
+    const int TextWidth = std::max(0, F.Right - Gap - TextLeft);
+    if (Inner >= 0) {
+      Integer Q = P;
+      while (Q < Last && FDoc.RowInside(Paras[std::size_t(Q + 1)], RowIndex) == Inner) ++Q;
+      Heights[C] += NestedRow(Cell, Inner, P, Q, {TextLeft, TextWidth, F.Right, At.Top + Heights[C]});
+      P = Q;
+      continue;
+    }
+    TRichParaLayout L = Wrap(P, 0, TextLeft, TextWidth);
+    for (auto& Line : L.Lines) Line.Top += At.Top + Heights[C];
     Heights[C] += L.Height;
     Cell.Paragraphs.push_back(std::move(L));
   }
   const int Height = RowHeight(Heights, R.Height, TwipsToPxY(R.Height < 0 ? -(long long)R.Height : R.Height));
-  for (std::size_t C = FirstFrame; C < Cell.NestedCells.size(); ++C) Cell.NestedCells[C].Bottom = Top + Height;
+  for (std::size_t C = FirstFrame; C < FirstFrame + E.Edges.size(); ++C) Cell.NestedCells[C].Bottom = At.Top + Height;
   return Height;
 }
 

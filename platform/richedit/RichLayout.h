@@ -378,10 +378,16 @@ private:
   // left can take, and one more: a long paragraph is never wrapped whole,
   // so its layout costs a page, not the paragraph.
   const TRichParaLayout& Window(Integer Index, Integer Offset, int Room);
-  // Lays out the nested row of paragraphs [First, Last] into Cell, its
-  // origin at Left (pixels), Width wide, Top pixels below the row's top;
-  // returns its height.
-  int NestedRow(TRichCellLayout& Cell, Integer First, Integer Last, int Left, int Width, int Top);
+  // Where a nested row goes, in pixels: the left edge and width of the
+  // text of the cell it stands in, that cell's right edge (the row may
+  // fill the cell up to it, no further) and its top from the outer row's.
+  struct TNestPlace {
+    int Left = 0, Width = 0, Edge = 0, Top = 0;
+  };
+  // Lays out nested row RowIndex, whose paragraphs (those of the rows
+  // nested in it included) are [First, Last], into Cell at At; returns its
+  // height.
+  int NestedRow(TRichCellLayout& Cell, Integer RowIndex, Integer First, Integer Last, const TNestPlace& At);
   // The top (from the row's top) of the line of the row that holds Cp; 0
   // when no line holds it.
   int RowTopAt(const TRichRowLayout& Row, Integer Cp) const;
@@ -395,6 +401,10 @@ private:
   // page starts there); {-1, 0} when there is none.
   std::pair<int, Integer> CutBelowOversize(const TRichPagePiece& Piece, int Bottom, Integer Cp, Integer EndCp) const;
   void AddBreaks(TRichRowLayout& Row, const TRichCellLayout& Cell) const;
+  // Those of Cell's paragraphs Seq (indices in its Paragraphs, in order),
+  // which stand in a cell of row Within.
+  void AddBreaks(TRichRowLayout& Row, const TRichCellLayout& Cell, const std::vector<std::size_t>& Seq,
+                 Integer Within) const;
   // Lays out a turned cell's paragraphs; returns the height it needs.
   int TurnedCell(TRichCellLayout& Cell, const std::vector<Integer>& Paragraphs, int Gap, int Upright);
   // Frees the cached layouts of paragraphs before Paragraph and of rows

@@ -52,6 +52,9 @@ constexpr Integer MaxLength = 0x7FFFF;  // twips; about 360 inches
 constexpr Integer MaxFontSize = 3276;   // half-points
 constexpr size_t MaxTabs = 32;
 constexpr size_t MaxCells = 256;
+// Tables nested deeper than this go into the cells of the deepest: no text
+// is lost, and layout's nesting stays bounded.
+constexpr size_t MaxTableDepth = 64;
 
 // What a \pn group says about its mark's look; unset parts follow the
 // paragraph's first character.
@@ -199,7 +202,10 @@ private:
   void EndParagraphWith(TRichParagraphEnd End, const TRichParaFormat& Pf, const TRichCharFormat& Mark,
                         bool NestedCell);
   void NestedRowEnd(const TRichTableRow* Def);
-  void CloseNestedRow(const TRichTableRow* Def);
+  size_t NestLevel() const;
+  struct TNestedRow;
+  TNestedRow& NestedRowAt(size_t Level);
+  void CloseNestedRows(size_t From);
   void ApplyNumberingLook(TRichParaFormat& Pf, const TRichCharFormat& Mark);
   void StartSection(TRichParaFormat& Pf);
   Integer EnsureRow();
@@ -247,12 +253,16 @@ private:
   Integer FRow = -1;
   Integer FCellIndex = 0;
   Integer FCellsUsed = 0;    // cells the open row's paragraphs name
-  // The open nested row, as the outer one above; its definition arrives
-  // last, in \nesttableprops, whose table words must not touch the outer
-  // row's definition: it is kept aside meanwhile.
-  Integer FNestRow = -1;
-  Integer FNestCellIndex = 0;
-  Integer FNestCellsUsed = 0;
+  // The open nested rows, one a level from the second down, each as the
+  // outer one above. A nested row's definition arrives last, in
+  // \nesttableprops, whose table words must not touch the outer row's
+  // definition: it is kept aside meanwhile.
+  struct TNestedRow {
+    Integer Row = -1;
+    Integer CellIndex = 0;
+    Integer CellsUsed = 0;
+  };
+  std::vector<TNestedRow> FNestRows;
   TRichTableRow FOuterRowDef;
   TRichTableCell FOuterCellDef;
 
@@ -1893,7 +1903,7 @@ void AddMissingCells(TRichTableRow& R, Integer Used) {
 // Gives the open row the definition in effect now (writers repeat it
 // before \row) and enough cells for the cells its paragraphs name.
 void TRtfParser::CloseRow() {
-  CloseNestedRow(nullptr);
+  CloseNestedRows(0);
   if (FRow < 0) return;
   TRichTableRow& R = FDoc.MutableRow(FRow);
   R = FRowDef;
@@ -1902,22 +1912,55 @@ void TRtfParser::CloseRow() {
   FCellIndex = 0;
 }
 
-// Closes the open nested row with its definition (none: the cells its
-// paragraphs name, made up).
-void TRtfParser::CloseNestedRow(const TRichTableRow* Def) {
-  if (FNestRow < 0) return;
-  TRichTableRow& R = FDoc.MutableRow(FNestRow);
-  if (Def) R = *Def;
-  AddMissingCells(R, FNestCellsUsed);
-  FNestRow = -1;
-  FNestCellIndex = 0;
+// The level of the nested row that text at the current \itap goes into, as
+// an index in FNestRows (\nestcell without \itap: the second level's). A
+// writer may skip levels: text deeper than one below the deepest open row
+// goes one below it, so that no row stands empty.
+size_t TRtfParser::NestLevel() const {
+  const size_t Wanted = size_t(std::max(FStack.back().Itap, 2) - 2);
+  return std::min({Wanted, FNestRows.size(), MaxTableDepth - 2});
+}
+
+// The open nested row at Level, the rows below it closed; at one level
+// below the deepest open row, a new row in its parent's current cell.
+TRtfParser::TNestedRow& TRtfParser::NestedRowAt(size_t Level) {
+  CloseNestedRows(Level + 1);
+  if (Level < FNestRows.size()) return FNestRows[Level];
+  TRichTableRow Row;
+  Integer& ParentCellsUsed = Level == 0 ? FCellsUsed : FNestRows[Level - 1].CellsUsed;
+  Row.ParentRow = Level == 0 ? EnsureRow() : FNestRows[Level - 1].Row;
+  Row.ParentCell = Level == 0 ? FCellIndex : FNestRows[Level - 1].CellIndex;
+  ParentCellsUsed = std::max(ParentCellsUsed, Row.ParentCell + 1);
+  FNestRows.push_back({FDoc.AddRow(std::move(Row)), 0, 0});
+  return FNestRows.back();
+}
+
+// Closes the open nested rows from level From down, deepest first, each
+// with enough cells for those its paragraphs name (made up where no
+// definition gave them).
+void TRtfParser::CloseNestedRows(size_t From) {
+  while (FNestRows.size() > From) {
+    AddMissingCells(FDoc.MutableRow(FNestRows.back().Row), FNestRows.back().CellsUsed);
+    FNestRows.pop_back();
+  }
 }
 
 // \nestrow: text left after the last \nestcell is one more nested cell, so
-// nothing is lost; then the row is closed.
+// nothing is lost; then the row of its level is closed with its definition
+// (none: the cells its paragraphs name, made up), and rows left open below.
 void TRtfParser::NestedRowEnd(const TRichTableRow* Def) {
   if (!FDoc.OpenParagraphEmpty()) EndParagraph(TRichParagraphEnd::Cell, /*NestedCell=*/true);
-  CloseNestedRow(Def);
+  if (FNestRows.empty()) return;
+  const size_t Level = std::min(NestLevel(), FNestRows.size() - 1);
+  CloseNestedRows(Level + 1);
+  if (Def) {
+    TRichTableRow& R = FDoc.MutableRow(FNestRows.back().Row);
+    TRichTableRow Defined = *Def;
+    Defined.ParentRow = R.ParentRow;
+    Defined.ParentCell = R.ParentCell;
+    R = std::move(Defined);
+  }
+  CloseNestedRows(Level);
 }
 
 // The look of a numbered paragraph's mark: its first character's, with
@@ -1987,21 +2030,17 @@ void TRtfParser::EndParagraphWith(TRichParagraphEnd End, const TRichParaFormat& 
     // A paragraph of a nested table: in the outer row's current cell.
     const Integer Row = EnsureRow();
     const Integer Cell = FCellIndex;
-    if (FNestRow < 0) {
-      FNestRow = FDoc.AddRow(TRichTableRow());
-      FNestCellIndex = 0;
-      FNestCellsUsed = 0;
-    }
-    const Integer NestCell = FNestCellIndex;
-    FDoc.EndParagraph(Pf, Mark, End, Row, Cell, FNestRow, NestCell);
+    TNestedRow& Nest = NestedRowAt(NestLevel());
+    const Integer NestCell = Nest.CellIndex;
+    FDoc.EndParagraph(Pf, Mark, End, Row, Cell, Nest.Row, NestCell);
     FCellsUsed = std::max(FCellsUsed, Cell + 1);
-    FNestCellsUsed = std::max(FNestCellsUsed, NestCell + 1);
-    if (End == TRichParagraphEnd::Cell && FNestCellIndex < Integer(MaxCells) * 4) ++FNestCellIndex;
+    Nest.CellsUsed = std::max(Nest.CellsUsed, NestCell + 1);
+    if (End == TRichParagraphEnd::Cell && Nest.CellIndex < Integer(MaxCells) * 4) ++Nest.CellIndex;
     return;
   }
   if (End == TRichParagraphEnd::Cell || S.InTable) {
-    // Back at the outer level: a nested row left open ends here.
-    CloseNestedRow(nullptr);
+    // Back at the outer level: nested rows left open end here.
+    CloseNestedRows(0);
     const Integer Row = EnsureRow();
     const Integer Cell = FCellIndex;
     FDoc.EndParagraph(Pf, Mark, End, Row, Cell);

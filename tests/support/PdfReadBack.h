@@ -20,6 +20,12 @@ inline std::string WithoutDirectionMarks(std::string Text) {
   return Text;
 }
 
+// pdftotext's layout of a PDF (-layout): its lines as the pages show them,
+// the cells of a table row side by side on one line.
+inline std::string PdfLayoutText(const std::string& Pdf) {
+  return RunCommand("pdftotext -layout -enc UTF-8 " + ShellQuote(Pdf) + " - 2>/dev/null", nullptr, 60);
+}
+
 // The words of what pdftotext read, split at blanks and line ends.
 inline std::vector<std::string> SpacedWords(const std::string& Text) {
   std::istringstream In(WithoutDirectionMarks(Text));

@@ -46,8 +46,7 @@ bool Overlap(const sxtest::TPdfWord& A, const sxtest::TPdfWord& B) {
 // Whether a line of pdftotext's layout of Pdf holds both words, First
 // before Second.
 bool OnOneLine(const std::string& Pdf, const std::string& First, const std::string& Second) {
-  const std::string Layout =
-      sxtest::RunCommand("pdftotext -layout -enc UTF-8 " + sxtest::ShellQuote(Pdf) + " - 2>/dev/null", nullptr, 60);
+  const std::string Layout = sxtest::PdfLayoutText(Pdf);
   std::istringstream Lines(Layout);
   for (std::string L; std::getline(Lines, L);) {
     const auto A = L.find(First);

@@ -434,6 +434,72 @@ TEST(TRichLayout, NestedTableCellsSitSideBySideInsideTheOuterCell) {
   EXPECT_GT(Cell.Borders.Top.Width, 0) << "the outer cell keeps its own definition";
 }
 
+namespace {
+
+// A table nested Depth deep in Word's form. Every level's first cell holds
+// a paragraph "P<level>", then (but at the deepest) the next level's table
+// and an empty paragraph that ends the cell; every second cell holds
+// "B<level>". Each level's first cell is 800 twips narrower than the one it
+// stands in, its second 400 twips wide: no row is squeezed.
+std::string NestedTables(int Depth) {
+  auto Itap = [](int K) { return "\\pard\\intbl\\itap" + std::to_string(K) + " "; };
+  auto End = [](int K) { return std::string(K == 1 ? "\\cell " : "\\nestcell "); };
+  auto Row = [&](int K) {
+    if (K == 1) return std::string("\\trowd\\cellx7000\\cellx9000\\row ");
+    const int First = 7000 - 800 * (K - 1);
+    return Itap(K) + "{\\*\\nesttableprops\\trowd\\cellx" + std::to_string(First) + "\\cellx" +
+           std::to_string(First + 400) + "\\nestrow}{\\nonesttables\\par}";
+  };
+  std::string Rtf = "{\\rtf1{\\fonttbl{\\f0 Courier New;}}\\f0\\fs20\\trowd\\cellx7000\\cellx9000";
+  for (int K = 1; K <= Depth; ++K) Rtf += Itap(K) + "P" + std::to_string(K) + (K < Depth ? "\\par " : End(K));
+  for (int K = Depth; K >= 1; --K) {
+    if (K < Depth) Rtf += Itap(K) + End(K);
+    Rtf += "B" + std::to_string(K) + End(K) + Row(K);
+  }
+  return Rtf + "}";
+}
+
+}  // namespace
+
+TEST(TRichLayout, TablesNestedAtAnyDepthStandEachRowsCellsSideBySide) {
+  for (const int Depth : {1, 2, 3, 4, 7}) {
+    SCOPED_TRACE(Depth);
+    const TRichDocument Doc = RtfRead(NestedTables(Depth));
+    TRichLayout L(Doc, At96(9000));
+    const TRichRowLayout& Row = L.RowOf(0);
+    auto Find = [&](char Kind, int Level) -> const TRichParaLayout* {
+      const std::u16string Text = std::u16string(1, char16_t(Kind)) + char16_t(u'0' + Level);
+      for (const TRichCellLayout& Cell : Row.Cells)
+        for (const TRichParaLayout& P : Cell.Paragraphs)
+          if (Doc.Paragraphs()[std::size_t(P.Paragraph)].Text.substr(0, 2) == Text && !P.Lines.empty()) return &P;
+      return nullptr;
+    };
+    for (int K = 1; K <= Depth; ++K) {
+      SCOPED_TRACE(K);
+      const TRichParaLayout* First = Find('P', K);
+      const TRichParaLayout* Second = Find('B', K);
+      ASSERT_TRUE(First && Second);
+      EXPECT_EQ(Second->Lines[0].Top, First->Lines[0].Top) << "a row's cells start on one line";
+      EXPECT_GE(Second->Left, First->Left + First->Width) << "the second cell stands right of the first";
+      if (K == 1) continue;
+      const TRichParaLayout* Above = Find('P', K - 1);
+      ASSERT_TRUE(Above);
+      EXPECT_GT(First->Lines[0].Top, Above->Lines[0].Top) << "a nested table stands below its cell's paragraph";
+      EXPECT_GE(First->Left, Above->Left);
+      EXPECT_LE(Second->Left + Second->Width, Above->Left + Above->Width) << "inside the cell it stands in";
+    }
+    // Each nested row's frames: two a level, inside the outer cell.
+    const TRichCellLayout& Outer = Row.Cells[0];
+    EXPECT_EQ(Outer.NestedCells.size(), std::size_t(2 * (Depth - 1)));
+    for (const TRichCellFrame& F : Outer.NestedCells) {
+      EXPECT_LT(F.Top, F.Bottom);
+      EXPECT_LE(F.Bottom, Row.Height);
+      EXPECT_GE(F.Left, Outer.Left);
+      EXPECT_LE(F.Right, Outer.Right);
+    }
+  }
+}
+
 TEST(TRichLayout, NarrowCellsBreakAtSpacesAndTextAfterTheTableIsNotACell) {
   // A generated report's form: a one-inch first column, then \intbl0 and a
   // heading that must get the full width instead of the first column.

@@ -147,28 +147,37 @@ TEST(RichPages, ARowTallerThanThePageContinuesOnTheNextPages) {
 }
 
 TEST(RichPages, RowCutsNameTheirPageStartsAndAgreeWithMeasuring) {
-  // Cells of unequal line heights, a nested table, and rows taller than
-  // several pages: every page starts past the last, measuring and drawing
-  // agree, and nothing is drawn twice or lost.
-  std::string Rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 \\trowd\\cellx3000\\cellx6000\\cellx9000 ";
-  for (int I = 0; I < 150; ++I) Rtf += "\\pard\\intbl a" + std::to_string(I) + "\\par ";
-  Rtf += "\\pard\\intbl a150\\cell ";
-  for (int I = 0; I < 60; ++I) Rtf += "\\pard\\intbl\\fs40 b" + std::to_string(I) + "\\par ";
-  Rtf += "\\pard\\intbl\\fs40 b60\\cell \\pard\\intbl\\fs20 ";
-  for (int I = 0; I < 40; ++I)
-    Rtf += "\\pard\\intbl\\itap2 n" + std::to_string(I) + "\\nestcell n" + std::to_string(I) + "x\\nestcell "
-           "{\\*\\nesttableprops\\trowd\\cellx1400\\cellx2800\\nestrow}";
-  Rtf += "\\pard\\intbl c\\cell \\row \\pard Tail\\par }";
-  const TRichDocument Doc = RtfRead(Rtf);
-  const auto Pages = DrawPages(Doc);
-  EXPECT_GE(Pages.size(), 3u);
-  ExpectEveryWordOnce(Doc, Pages);
-  const TPaging Measured = PageThrough(Doc, PageRect);
-  TCanvas C(640, 840);
-  const TPaging Drawn = PageThrough(Doc, PageRect, C.Dc(), /*Render=*/true);
-  EXPECT_EQ(Measured.Starts, Drawn.Starts);
-  EXPECT_EQ(Measured.Bottoms, Drawn.Bottoms);
-  EXPECT_EQ(Measured.Starts.size(), Pages.size());
+  // Cells of unequal line heights, a table nested two or three deep, and
+  // rows taller than several pages: every page starts past the last,
+  // measuring and drawing agree, and nothing is drawn twice or lost.
+  for (const int Depth : {2, 3}) {
+    SCOPED_TRACE(Depth);
+    std::string Rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 \\trowd\\cellx3000\\cellx6000\\cellx9000 ";
+    for (int I = 0; I < 150; ++I) Rtf += "\\pard\\intbl a" + std::to_string(I) + "\\par ";
+    Rtf += "\\pard\\intbl a150\\cell ";
+    for (int I = 0; I < 60; ++I) Rtf += "\\pard\\intbl\\fs40 b" + std::to_string(I) + "\\par ";
+    Rtf += "\\pard\\intbl\\fs40 b60\\cell \\pard\\intbl\\fs20 ";
+    const std::string Itap = "\\pard\\intbl\\itap" + std::to_string(Depth) + " ";
+    // The third level's rows stand in the first cell of a second level's row.
+    if (Depth == 3) Rtf += "\\pard\\intbl\\itap2 m\\par ";
+    for (int I = 0; I < 40; ++I)
+      Rtf += Itap + "n" + std::to_string(I) + "\\nestcell n" + std::to_string(I) + "x\\nestcell "
+             "{\\*\\nesttableprops\\trowd\\cellx1400\\cellx2800\\nestrow}";
+    if (Depth == 3)
+      Rtf += "\\pard\\intbl\\itap2 \\nestcell side\\nestcell "
+             "{\\*\\nesttableprops\\trowd\\cellx2200\\cellx3000\\nestrow}";
+    Rtf += "\\pard\\intbl c\\cell \\row \\pard Tail\\par }";
+    const TRichDocument Doc = RtfRead(Rtf);
+    const auto Pages = DrawPages(Doc);
+    EXPECT_GE(Pages.size(), 3u);
+    ExpectEveryWordOnce(Doc, Pages);
+    const TPaging Measured = PageThrough(Doc, PageRect);
+    TCanvas C(640, 840);
+    const TPaging Drawn = PageThrough(Doc, PageRect, C.Dc(), /*Render=*/true);
+    EXPECT_EQ(Measured.Starts, Drawn.Starts);
+    EXPECT_EQ(Measured.Bottoms, Drawn.Bottoms);
+    EXPECT_EQ(Measured.Starts.size(), Pages.size());
+  }
 }
 
 // A packed 2 x 1 DIB, drawn as tall as its goal size says.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "RtfTestUtil.h"
 #include "platform/gdi/Wmf.h"
@@ -587,6 +588,30 @@ TEST(RtfReader, IntblWithZeroLeavesTheTable) {
   EXPECT_EQ(D.Rows().size(), 1u);
 }
 
+namespace {
+
+// Where the document's first paragraphs stand, one a paragraph: its text,
+// its cell of row 0, and its innermost nested row and cell.
+struct TCellPlace {
+  const char16_t* Text;
+  int Cell, NestRow, NestCell;
+};
+
+void ExpectCellPlaces(const TRichDocument& D, const std::vector<TCellPlace>& Want) {
+  const auto& P = D.Paragraphs();
+  ASSERT_GE(P.size(), Want.size());
+  for (size_t I = 0; I < Want.size(); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(P[I].Text, Want[I].Text);
+    EXPECT_EQ(P[I].Row, 0);
+    EXPECT_EQ(P[I].Cell, Want[I].Cell);
+    EXPECT_EQ(P[I].NestRow, Want[I].NestRow);
+    EXPECT_EQ(P[I].NestCell, Want[I].NestCell);
+  }
+}
+
+}  // namespace
+
 TEST(RtfReader, NestedTablesKeepTheirRowsInsideTheOuterCell) {
   // Word's form: the nested row's definition comes after its cells, in
   // \nesttableprops, and must not become the outer row's.
@@ -605,21 +630,68 @@ TEST(RtfReader, NestedTablesKeepTheirRowsInsideTheOuterCell) {
   EXPECT_EQ(D.Rows()[1].Cells[1].Right, 2000);
   EXPECT_EQ(D.Rows()[1].Gap, 50);
   ASSERT_EQ(D.Rows()[2].Cells.size(), 1u);
-  struct TWant {
-    const char16_t* Text;
-    int Cell, NestRow, NestCell;
-  } Want[] = {{u"outer\r", 0, -1, -1}, {u"x\a", 0, 1, 0},  {u"y1\r", 0, 1, 1},     {u"y2\a", 0, 1, 1},
-              {u"z\a", 0, 2, 0},       {u"tail\a", 0, -1, -1}, {u"right\a", 1, -1, -1}};
+  ExpectCellPlaces(D, {{u"outer\r", 0, -1, -1}, {u"x\a", 0, 1, 0}, {u"y1\r", 0, 1, 1}, {u"y2\a", 0, 1, 1},
+                       {u"z\a", 0, 2, 0}, {u"tail\a", 0, -1, -1}, {u"right\a", 1, -1, -1}});
+}
+
+TEST(RtfReader, TablesNestedDeeperStandInTheCellOfTheRowAboveThem) {
+  // Word's form, three levels: the second level's first cell holds a
+  // paragraph, the third level's row and a paragraph after it.
+  const TRichDocument D = RtfRead(
+      R"({\rtf1\trowd\cellx6000\cellx9000\pard\intbl top\par\pard\intbl\itap2 two\par)"
+      R"(\pard\intbl\itap3 a\nestcell{\nonesttables\par}b\nestcell{\nonesttables\par})"
+      R"(\pard\intbl\itap3{\*\nesttableprops\trowd\trgaph20\cellx1000\cellx2000\nestrow}{\nonesttables\par})"
+      R"(\pard\intbl\itap2 after\nestcell second\nestcell)"
+      R"(\pard\intbl\itap2{\*\nesttableprops\trowd\cellx3000\cellx6000\nestrow}{\nonesttables\par})"
+      R"(\pard\intbl\itap1 one\cell side\cell\row})");
+  EXPECT_EQ(D.PlainText(), u"top\r\ntwo\r\na\tb\r\nafter\tsecond\r\none\tside\r\n");
+  ASSERT_EQ(D.Rows().size(), 3u);
+  const TRichTableRow &Outer = D.Rows()[0], &Two = D.Rows()[1], &Three = D.Rows()[2];
+  EXPECT_EQ(Outer.Cells.at(0).Right, 6000);
+  EXPECT_EQ(Outer.ParentRow, -1);
+  EXPECT_EQ(Two.Cells.at(1).Right, 6000);
+  EXPECT_EQ(Two.ParentRow, 0);
+  EXPECT_EQ(Two.ParentCell, 0);
+  EXPECT_EQ(Three.Cells.at(1).Right, 2000);
+  EXPECT_EQ(Three.Gap, 20);
+  EXPECT_EQ(Three.ParentRow, 1) << "the third level stands in the second, not in the outer row";
+  EXPECT_EQ(Three.ParentCell, 0);
+  ExpectCellPlaces(D, {{u"top\r", 0, -1, -1}, {u"two\r", 0, 1, 0}, {u"a\a", 0, 2, 0}, {u"b\a", 0, 2, 1},
+                       {u"after\a", 0, 1, 0}, {u"second\a", 0, 1, 1}, {u"one\a", 0, -1, -1},
+                       {u"side\a", 1, -1, -1}});
   const auto& P = D.Paragraphs();
-  ASSERT_GE(P.size(), std::size(Want));
-  for (size_t I = 0; I < std::size(Want); ++I) {
-    SCOPED_TRACE(I);
-    EXPECT_EQ(P[I].Text, Want[I].Text);
-    EXPECT_EQ(P[I].Row, 0);
-    EXPECT_EQ(P[I].Cell, Want[I].Cell);
-    EXPECT_EQ(P[I].NestRow, Want[I].NestRow);
-    EXPECT_EQ(P[I].NestCell, Want[I].NestCell);
+  EXPECT_EQ(D.RowInside(P[2], 0), 1) << "a stands in the second level's row in the outer cell";
+  EXPECT_EQ(D.RowInside(P[2], 1), 2);
+  EXPECT_EQ(D.RowInside(P[2], 2), -1);
+  EXPECT_EQ(D.RowInside(P[4], 1), -1);
+  EXPECT_EQ(D.RowInside(P[0], 0), -1);
+  EXPECT_EQ(D.CellInside(P[2], 1), 0) << "a's row stands in the second level's first cell";
+  EXPECT_EQ(D.CellInside(P[3], 2), 1);
+  EXPECT_EQ(D.CellInside(P[5], 1), 1);
+}
+
+TEST(RtfReader, TablesNestedPastTheDeepestLevelKeepEveryTextInIt) {
+  // Each level's paragraph opens the next: a hundred levels deep.
+  std::string Rtf = R"({\rtf1\trowd\cellx9000)";
+  for (int K = 2; K <= 100; ++K) Rtf += "\\pard\\intbl\\itap" + std::to_string(K) + " t" + std::to_string(K) + "\\par";
+  Rtf += R"(\pard\intbl\itap1 end\cell\row})";
+  const TRichDocument D = RtfRead(Rtf);
+  const WideString Text = D.PlainText();
+  for (int K = 2; K <= 100; ++K) {
+    const std::string Word = "t" + std::to_string(K) + "\r";
+    EXPECT_NE(Text.find(WideString(Word.begin(), Word.end())), WideString::npos) << Word;
   }
+  // The levels of a paragraph's table: the outer row's and its nested rows'.
+  int Deepest = 0;
+  for (const TRichParagraph& P : D.Paragraphs()) {
+    int Levels = P.Row >= 0 ? 1 : 0;
+    for (Integer R = P.NestRow; R >= 0 && R != P.Row; R = D.Rows().at(size_t(R)).ParentRow) {
+      ASSERT_LT(D.Rows()[size_t(R)].ParentRow, R);
+      ++Levels;
+    }
+    Deepest = std::max(Deepest, Levels);
+  }
+  EXPECT_EQ(Deepest, 64);
 }
 
 TEST(RtfReader, MalformedNestingKeepsEveryText) {
@@ -630,7 +702,7 @@ TEST(RtfReader, MalformedNestingKeepsEveryText) {
   } Cases[] = {
       {R"({\rtf1\trowd\cellx5000\pard\intbl\itap2 before\par\pard\intbl\itap5 deep\nestcell)"
        R"({\*\nesttableprops\trowd\cellx4000\nestrow}\pard\intbl\itap1 outer\cell\row})",
-       u"before\r\ndeep\r\nouter\r\n", "a skipped level reads as the nested one"},
+       u"before\r\ndeep\r\nouter\r\n", "a skipped level reads as the one below the deepest open"},
       {R"({\rtf1 a\nestcell b\nestrow c})", u"a\tb\r\nc", "nested cells without any table"},
       {R"({\rtf1\intbl\itap2 a\nestcell b\par})", u"a\tb", "a nested row never closed: the next nested cell"},
       {R"({\rtf1\intbl\itap2 a\nestcell{\*\nesttableprops\nestrow\nestrow}b\cell\row})", u"a\r\nb\r\n",
@@ -645,6 +717,11 @@ TEST(RtfReader, MalformedNestingKeepsEveryText) {
       ASSERT_GE(P.Row, 0);
       ASSERT_LT(size_t(P.NestRow), D.Rows().size());
       EXPECT_LT(size_t(P.NestCell), D.Rows()[size_t(P.NestRow)].Cells.size());
+      // Its row stands in a cell of a row before it.
+      const TRichTableRow& Nest = D.Rows()[size_t(P.NestRow)];
+      ASSERT_GE(Nest.ParentRow, 0);
+      ASSERT_LT(Nest.ParentRow, P.NestRow);
+      EXPECT_LT(size_t(Nest.ParentCell), D.Rows()[size_t(Nest.ParentRow)].Cells.size());
     }
   }
 }
