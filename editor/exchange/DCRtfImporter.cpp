@@ -886,7 +886,9 @@ void TRtfImporter::Execute() {
           break;
         }
         DoWord(Code);
-        P.SkipParameter();
+        // A "\u" has read its own parameter: what follows is its fallback,
+        // or text ("\u8211-7" is a dash and "7").
+        if (Code != rwU) P.SkipParameter();
         break;
       }
       case rtkGroupOpen:
@@ -933,8 +935,11 @@ void TRtfImporter::Execute() {
           } else if (const TPageWord* Page = PageWordOf(W)) {
             ReadPageWord(Page->Section, Page->Value);
           } else {
-            // A nested table's cell ends like any other cell.
+            // A nested table's cell and row end like any other cell and row
+            // (its "\nonesttables" fallback, a row end for readers without
+            // nested tables, is skipped).
             if (W == "\\nestcell") AddRun("\t");
+            else if (W == "\\nestrow") EndParagraph();
             P.SkipParameter();
           }
         }
