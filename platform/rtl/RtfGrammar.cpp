@@ -55,9 +55,9 @@ constexpr std::string_view SkippedDestinations[] = {
     "shprslt", "sp", "sn", "sv", "svb",
     // The older numbering: its text is the numbering's, not the document's.
     "pn", "pntxtb", "pntxta", "pnseclvl",
-    // Form fields, hyperlinks of the older form, tables' fallback, markup.
+    // Form fields, nested tables' fallback, markup.
     "formfield", "datafield", "ffname", "ffdeftext", "ffhelptext", "ffstattext", "ffentrymcr", "ffexitmcr",
-    "ffformat", "ffl", "fldtype", "hl", "hlloc", "hlsrc", "hlfr", "nonesttables", "mhtmltag", "htmltag", "private",
+    "ffformat", "ffl", "fldtype", "nonesttables", "mhtmltag", "htmltag", "private",
     "keycode", "xmlattrname", "xmlattrvalue", "xmlclose", "xmlname", "xmlopen"};
 
 constexpr std::string_view Flags[] = {

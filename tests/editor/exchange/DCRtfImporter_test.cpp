@@ -116,8 +116,10 @@ TEST(TDCRtfImporter, TextComesOutAsTheDocumentMeansIt) {
       {"{\\rtf1 {\\field{\\fldinst HYPERLINK x}{\\fldrslt link}} {\\field{\\*\\fldinst{ HYPERLINK y}}{\\fldrslt{\\ul two}}}}",
        "link two", "a field keeps its result, never its instruction"},
       {"{\\rtf1 a\\nestcell b}", "a\tb", "a nested table's cells are separated"},
-      {"{\\rtf1 a\\cell{\\*\\nesttableprops\\trowd\\cellx100 b\\nestcell\\nestrow}c}", "a\tb\tc",
-       "text a writer put in a nested row's definition is kept"},
+      {"{\\rtf1 a\\cell{\\*\\nesttableprops\\trowd\\cellx100 b\\nestcell\\nestrow}c}", "a\tb\t\r\nc",
+       "text a writer put in a nested row's definition is kept, and the nested row ends its line"},
+      {"{\\rtf1 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}{\\nonesttables\\par}c\\cell\\row}",
+       "a\tb\t\r\nc\t\r\n", "a nested row ends once: its fallback for readers without nested tables is skipped"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
