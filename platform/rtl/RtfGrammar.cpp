@@ -139,7 +139,7 @@ struct TWordTable {
   TWordTable() {
     const auto Add = [&](const auto& List, TRtfWordKind Kind, TRtfGroupText Text) {
       for (const std::string_view Name : List) {
-        // A word listed twice keeps its first kind.
+        // Each word stands in one list; the tests hold the table to that.
         const auto [It, New] = Words.emplace(Name, TRtfWordInfo{Kind, Text, std::uint16_t(Names.size())});
         if (New) Names.push_back(Name);
       }
