@@ -1,26 +1,23 @@
 #include "app/RtfUnkept.h"
 
-#include <cstdlib>
-#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/FileUtils.h"
+#include "platform/rtl/RtfGrammar.h"
 #include "platform/rtl/Streams.h"
 
 namespace {
-bool IsLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-
-void Note(TRtfUnkept& U, const AnsiString& Word) {
+void Note(TRtfUnkept& U, std::string_view Word) {
   if (Word == "pict" || Word == "shp" || Word == "shppict" || Word == "do") U.Pictures = true;
   else if (Word == "trowd" || Word == "intbl") U.Tables = true;
   else if (Word == "footnote") U.Footnotes = true;
   else if (Word == "object") U.Objects = true;
-  else if (Word.rfind("header", 0) == 0 || Word.rfind("footer", 0) == 0) {
+  else if (Word.substr(0, 6) == "header" || Word.substr(0, 6) == "footer") {
     // \header, \headerl, \headerr, \headerf and the footers; not the
     // positions \headery and \footery.
-    const AnsiString Tail = Word.substr(6);
+    const std::string_view Tail = Word.substr(6);
     if (Tail.empty() || Tail == "l" || Tail == "r" || Tail == "f") (Word[0] == 'h' ? U.Headers : U.Footers) = true;
   }
 }
@@ -28,34 +25,10 @@ void Note(TRtfUnkept& U, const AnsiString& Word) {
 
 TRtfUnkept FindRtfUnkept(const AnsiString& Rtf) {
   TRtfUnkept U;
-  const std::size_t N = Rtf.size();
-  std::size_t I = 0;
-  while (I < N) {
-    const std::size_t Slash = Rtf.find('\\', I);
-    if (Slash == AnsiString::npos) break;
-    I = Slash + 1;
-    if (I >= N) break;
-    if (!IsLetter(Rtf[I])) {
-      // A control symbol: \\, \{, \}, \'hh and the like take their
-      // character along.
-      ++I;
-      continue;
-    }
-    const std::size_t Start = I;
-    while (I < N && IsLetter(Rtf[I])) ++I;
-    const AnsiString Word = Rtf.substr(Start, I - Start);
-    const std::size_t ParamStart = I;
-    if (I < N && Rtf[I] == '-') ++I;
-    while (I < N && IsDigit(Rtf[I])) ++I;
-    const long Param = I > ParamStart ? std::strtol(Rtf.c_str() + ParamStart, nullptr, 10) : 0;
-    if (I < N && Rtf[I] == ' ') ++I;
-    if (Word == "bin") {
-      // Raw bytes follow: none of them is a control word.
-      if (Param > 0) I += std::size_t(Param);
-      continue;
-    }
-    Note(U, Word);
-  }
+  // Binary data and escaped characters hold no control words.
+  TRtfTokenizer Tokens(Rtf, 0);
+  for (TRtfToken T = Tokens.Next(); T.Kind != TRtfToken::End; T = Tokens.Next())
+    if (T.Kind == TRtfToken::Word) Note(U, T.Name);
   return U;
 }
 

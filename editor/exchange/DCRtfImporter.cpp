@@ -26,30 +26,6 @@ const char* const RtfWords[rwCount] = {
     "\\sub",      "\\super",     "\\tab",      "\\trowd",     "\\u",          "\\ul",       "\\ulnone",
     "\\v",      "\\zwj",      "\\zwnj"};
 
-// Destinations whose groups carry no document text. Matched as whole
-// words: "\s1" and "\pnlvlblt" groups are text.
-const std::string_view SkipDestinations[] = {
-    "\\stylesheet", "\\pntxta",  "\\pntxtb",  "\\propname", "\\staticval", "\\object",
-    "\\*",          "\\title",   "\\author",  "\\operator", "\\pict",
-    // The document information, page furniture, notes and field codes: none
-    // of it is body text, whichever producer leaves out the "\*".
-    "\\info",       "\\subject",   "\\keywords",  "\\doccomm",   "\\comment",   "\\company",
-    "\\category",   "\\manager",   "\\hlinkbase", "\\header",    "\\headerl",   "\\headerr",
-    "\\headerf",    "\\footer",    "\\footerl",   "\\footerr",   "\\footerf",   "\\footnote",
-    "\\annotation", "\\atnid",     "\\atnauthor", "\\atndate",   "\\atnref",    "\\atrfstart",
-    "\\atrfend",    "\\fldinst",   "\\xe",        "\\tc",        "\\txe",       "\\bkmkstart",
-    "\\bkmkend",    "\\listtable", "\\listoverridetable", "\\revtbl", "\\rsidtbl", "\\filetbl",
-    "\\generator",  "\\themedata", "\\colorschememapping", "\\latentstyles", "\\datastore",
-    "\\xmlnstbl",   "\\pgdsctbl",  "\\nonshppict", "\\objdata"};
-
-bool IsSkipDestination(const AnsiString& W) {
-  // Views compare lengths first: most words are rejected without reading them.
-  const std::string_view V(W);
-  for (const std::string_view D : SkipDestinations)
-    if (V == D) return true;
-  return false;
-}
-
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
 // A stray non-hex byte in \'hh counts as 0.
@@ -216,18 +192,6 @@ std::string_view TDCRtfParser::PlainIntegerAhead() const {
   while (IsDigit(*P)) ++P;
   // A fraction or an exponent makes a real number token.
   if ((P[0] == '.' && IsDigit(P[1])) || P[0] == 'e' || P[0] == 'E') return {};
-  return {FSourcePtr, size_t(P - FSourcePtr)};
-}
-
-std::string_view TDCRtfParser::ControlWordAhead() const {
-  if (FSourcePtr[0] != '\\') return {};
-  const char Next = FSourcePtr[1];
-  if (Next == '\'' || Next == '\\' || Next == '{' || Next == '}') return {};
-  const char* P = FSourcePtr + 1;
-  for (;; ++P) {
-    const char C = *P;
-    if (!((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '*')) break;
-  }
   return {FSourcePtr, size_t(P - FSourcePtr)};
 }
 
@@ -432,7 +396,7 @@ void TRTFConverter::ReadFontTable(Byte DocCharset, UINT DocReadPage) {
     if (Depth > 1) {
       if (Tok == rtkOtherWord) {
         P.GetTokenString(S);
-        if (S == "\\bin") P.SkipBytes(P.ReadDigits(), FEnd);
+        if (S == "\\bin") SkipBinary();
         else P.SkipParameter();
       } else if (Tok == rtkWord) {
         P.SkipParameter();
@@ -465,7 +429,7 @@ void TRTFConverter::ReadFontTable(Byte DocCharset, UINT DocReadPage) {
         } else if (SameText(S, "\\cpg")) {
           CodePage = RtfUsableCodePage(UINT(P.ReadDigits()));
         } else if (S == "\\bin") {
-          P.SkipBytes(P.ReadDigits(), FEnd);
+          SkipBinary();
         } else {
           P.SkipParameter();
         }
@@ -520,22 +484,15 @@ void TRTFConverter::ReadColorTable() {
 
 void TRTFConverter::SkipGroup() {
   TDCRtfParser& P = *FParser;
-  Integer Depth = 0;
-  AnsiString S;
-  for (Integer Tok; (Tok = NextInGroup(Depth)) != rtkEnd;) {
-    switch (Tok) {
-      case rtkOtherWord:
-        // Binary picture data may hold braces: step over it unread.
-        P.GetTokenString(S);
-        if (S == "\\bin") {
-          const Integer N = P.ReadDigits();
-          if (P.CurrentChar() == ' ') P.StepChar();
-          P.SkipBytes(N, FEnd);
-        }
-        break;
-      default: break;
-    }
-  }
+  const std::size_t Pos = std::size_t(P.SourcePtr() - FText.data());
+  P.SkipBytes(Int64(RtfGroupEnd(FText, Pos) - Pos), FEnd);
+}
+
+void TRTFConverter::SkipBinary() {
+  TDCRtfParser& P = *FParser;
+  std::size_t Pos = std::size_t(P.TokenPtr() - FText.data());
+  RtfReadControl(FText, Pos);
+  P.SkipBytes(Int64(Pos) - (P.SourcePtr() - FText.data()), FEnd);
 }
 
 // ---------------------------------------------------------------------------
@@ -900,6 +857,11 @@ void TRtfImporter::Execute() {
   for (;;) {
     const Integer Tok = NextToken();
     if (Tok == rtkEnd) break;
+    if (FFallback.Active() && SkipFallback(Tok, Prev)) {
+      Prev = FPrevOverride >= 0 ? FPrevOverride : Tok;
+      FPrevOverride = -1;
+      continue;
+    }
     switch (Tok) {
       case rtkText:
       case rtkInteger:
@@ -908,14 +870,32 @@ void TRtfImporter::Execute() {
         CleanTextToken(S, Prev);
         AddDocumentBytes(S);
         break;
-      case rtkWord:
-        DoWord(P.RtfWordIndex);
-        P.SkipParameter();
+      case rtkWord: {
+        // Of the importer's own words only those the grammar says name a
+        // group are looked up again.
+        static const auto Destinations = [] {
+          std::array<bool, rwCount> D{};
+          for (Integer I = 0; I < rwCount; ++I) D[size_t(I)] = RtfWordInfo(RtfWordText(I) + 1).Destination();
+          return D;
+        }();
+        const Integer Code = P.RtfWordIndex;
+        if (!Destinations[size_t(Code)]) {
+          FStarred = false;
+        } else if (GroupWord(RtfWordText(Code), RtfWordInfo(RtfWordText(Code) + 1))) {
+          if (FEnded) return;
+          break;
+        }
+        DoWord(Code);
+        // A "\u" has read its own parameter: what follows is its fallback,
+        // or text ("\u8211-7" is a dash and "7").
+        if (Code != rwU) P.SkipParameter();
         break;
+      }
       case rtkGroupOpen:
-        DoGroupOpen(Prev);
-        continue;  // DoGroupOpen decides about Prev
+        DoGroupOpen();
+        break;
       case rtkGroupClose:
+        FStarred = false;
         if (CloseGroup()) return;
         break;
       case rtkOtherWord: {
@@ -936,18 +916,13 @@ void TRtfImporter::Execute() {
           // first: most words are none of them.
           const std::string_view W = S;
           if (W == "\\*") {
-            // At a group's start the group was kept or skipped as it opened.
-            if (Prev != rtkGroupOpen && StarSkipsRestOfGroup()) {
-              SkipGroup();
-              if (CloseGroup()) return;
-              FPrevOverride = rtkGroupClose;
-            }
+            FStarred = true;
+          } else if (GroupWord(W, RtfWordInfo(W.substr(1)))) {
+            if (FEnded) return;
           } else if (W == "\\chpgn") {
             AddRun(RtfPageNumberText(FPageBreaks));
           } else if (W == "\\bin") {
-            const Integer N = P.ReadDigits();
-            if (P.CurrentChar() == ' ') P.StepChar();
-            P.SkipBytes(N, FEnd);
+            SkipBinary();
           } else if (W == "\\ansicpg" && IsDigit(P.CurrentChar())) {
             SetDocCodePage(RtfDocumentCodePage(W.substr(1), P.ReadDigits()));
           } else if (W == "\\mac" || W == "\\pc" || W == "\\pca") {
@@ -960,8 +935,11 @@ void TRtfImporter::Execute() {
           } else if (const TPageWord* Page = PageWordOf(W)) {
             ReadPageWord(Page->Section, Page->Value);
           } else {
-            // A nested table's cell ends like any other cell.
+            // A nested table's cell and row end like any other cell and row
+            // (its "\nonesttables" fallback, a row end for readers without
+            // nested tables, is skipped).
             if (W == "\\nestcell") AddRun("\t");
+            else if (W == "\\nestrow") EndParagraph();
             P.SkipParameter();
           }
         }
@@ -1000,14 +978,67 @@ bool TRtfImporter::CloseGroup() {
   return false;
 }
 
-bool TRtfImporter::StarSkipsRestOfGroup() const {
-  const std::string_view Word = StarredWordAhead();
-  switch (RtfStarredWord(Word.empty() ? Word : Word.substr(1))) {
-    case TRtfStarred::Word: return false;
-    case TRtfStarred::Destination: return !IsNestedRowProps();
-    case TRtfStarred::SkipGroup: break;
+void TRtfImporter::SkipRestOfGroup() {
+  SkipGroup();
+  if (CloseGroup()) FEnded = true;
+  // What follows is text, its blank too.
+  FPrevOverride = rtkGroupClose;
+}
+
+bool TRtfImporter::GroupWord(std::string_view Word, const TRtfWordInfo& Info) {
+  const bool Starred = std::exchange(FStarred, false);
+  // The document's own group is never a destination's.
+  if (Info.Destination() && FOpenGroups >= 2) {
+    OpenDestination(Word, Info);
+    return true;
   }
+  if (!Starred || Info.Kind != TRtfWordKind::Unknown) return false;
+  SkipRestOfGroup();
   return true;
+}
+
+bool TRtfImporter::SkipFallback(Integer Tok, Integer PrevToken) {
+  TDCRtfParser& P = *FParser;
+  switch (Tok) {
+    case rtkGroupOpen:
+    case rtkGroupClose:
+      FFallback.End();
+      return false;
+    case rtkHex:
+      FFallback.TakeOne();
+      FPrevOverride = rtkHex;
+      // As after any hex escape, what follows up to the next control is
+      // text, digits too: "\u8216\'91000" is a quote and "000".
+      if (!FFallback.Active()) AddRun(P.TakeText());
+      return true;
+    case rtkText:
+    case rtkInteger:
+    case rtkReal: {
+      AnsiString S;
+      P.GetTokenString(S);
+      // The blank that ends the \u's parameter is no fallback.
+      CleanTextToken(S, PrevToken);
+      S.erase(0, FFallback.TakeText(S.size()));
+      AddDocumentBytes(S);
+      FPrevOverride = rtkText;
+      return true;
+    }
+    case rtkWord:
+    case rtkOtherWord: {
+      // Read again as the grammar reads a control: its parameter, the
+      // blank after it and a "\bin"'s data go with it.
+      std::size_t Pos = std::size_t(P.TokenPtr() - FText.data());
+      const TRtfToken T = RtfReadControl(FText, Pos);
+      const bool Fallback = T.Kind == TRtfToken::Word ? FFallback.TakeWord(T.Name, T.HasParam, T.Param)
+                                                      : T.Kind == TRtfToken::Symbol && FFallback.TakeSymbol(T.Name[0]);
+      if (!Fallback) return false;
+      P.SkipBytes(Int64(Pos) - (P.SourcePtr() - FText.data()), FEnd);
+      FPrevOverride = rtkChar;
+      return true;
+    }
+    default:
+      return false;
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -1074,22 +1105,9 @@ TImportedRuns FieldClockRuns(const TImportedRuns& Instruction) {
 
 }  // namespace
 
-std::string_view TRtfImporter::StarredWordAhead() const {
-  const char* P = FParser->SourcePtr();
-  // Read from the star itself when it is the token just taken.
-  if (P - FParser->TokenPtr() == 2 && P[-2] == '\\' && P[-1] == '*') P -= 2;
-  if (FEnd - P < 2 || P[0] != '\\' || P[1] != '*') return {};
-  P += 2;
-  while (P < FEnd && (*P == ' ' || *P == '\r' || *P == '\n')) ++P;
-  if (P >= FEnd || *P != '\\') return {};
-  const char* Start = P++;
-  while (P < FEnd && ((*P >= 'a' && *P <= 'z') || (*P >= 'A' && *P <= 'Z'))) ++P;
-  return std::string_view(Start, std::size_t(P - Start));
-}
-
-// A group has opened (its record pushed) with the destination Word: the
-// zone it opens, if any.
-void TRtfImporter::OpenZones(std::string_view Word) {
+// The group being read is named by the destination Word: the zone it
+// opens, if any.
+bool TRtfImporter::OpenZones(std::string_view Word) {
   TZone* Top = FZones.empty() ? nullptr : &FZones.back();
   // Only a zone's own group names its parts.
   const bool Child = Top && Top->Groups + 1 == FOpenGroups;
@@ -1102,8 +1120,9 @@ void TRtfImporter::OpenZones(std::string_view Word) {
     // writer puts there shows where the shape is anchored, as its own.
     const bool Captures = Kind == TZoneKind::Instruction || Kind == TZoneKind::Property ||
                           Kind == TZoneKind::TextBox || Kind == TZoneKind::PropertyName ||
-                          Kind == TZoneKind::PropertyValue;
-    Z.CaptureZone = Captures ? FZones.size() : Outer ? Outer->CaptureZone : NoZone;
+                          Kind == TZoneKind::PropertyValue || Kind == TZoneKind::Fallback;
+    Z.OuterCapture = Outer ? Outer->CaptureZone : NoZone;
+    Z.CaptureZone = Captures ? FZones.size() : Kind == TZoneKind::Unicode ? Outer->OuterCapture : Z.OuterCapture;
     Z.ShapeOutsideBoxes = Kind == TZoneKind::Shape || (Kind != TZoneKind::TextBox && Outer && Outer->ShapeOutsideBoxes);
     if (Kind == TZoneKind::TextBox) {
       Z.OuterRightToLeft = FRightToLeft;
@@ -1114,27 +1133,32 @@ void TRtfImporter::OpenZones(std::string_view Word) {
     }
     FZones.push_back(std::move(Z));
     UpdateCapture();
+    return true;
   };
-  if (Word == "\\field") {
-    Open(TZoneKind::Field);
-  } else if (Word == "\\shp" || Word == "\\shpgrp") {
+  if (Word == "\\field") return Open(TZoneKind::Field);
+  if (Word == "\\shp" || Word == "\\shpgrp") return Open(TZoneKind::Shape);
+  if (Word == "\\upr") return Open(TZoneKind::Fallback);
+  if (Word == "\\ud") return Top && Top->Kind == TZoneKind::Fallback && Open(TZoneKind::Unicode);
+  if (Word == "\\do") {
+    // A drawing object outside a shape (in a text box too) is read for its
+    // text box, and so are those of a group of them; in a shape's result
+    // it repeats the shape.
+    if (InShapeOutsideBoxes() && !(Child && Top->Kind == TZoneKind::ShapeInstructions)) return false;
     Open(TZoneKind::Shape);
-  } else if (Word == "\\do") {
-    Open(TZoneKind::Shape);
-    Open(TZoneKind::ShapeInstructions);
-  } else if (Child && Top->Kind == TZoneKind::Field) {
-    if (Word == "\\fldinst") Open(TZoneKind::Instruction);
-    else if (Word == "\\fldrslt" && Top->ResultAt == NoResult) Top->ResultAt = FStyles->TextAdded();
-  } else if (Child && Top->Kind == TZoneKind::Shape && Word == "\\shpinst") {
-    Open(TZoneKind::ShapeInstructions);
-  } else if (OpensTextBox(Word, FOpenGroups - 1)) {
-    Open(TZoneKind::TextBox);
-  } else if (Child && Top->Kind == TZoneKind::ShapeInstructions && Word == "\\sp") {
-    Open(TZoneKind::Property);
-  } else if (Top && (Top->Kind == TZoneKind::ShapeInstructions || Top->Kind == TZoneKind::Property) &&
-             (Word == "\\sn" || Word == "\\sv")) {
-    Open(Word == "\\sn" ? TZoneKind::PropertyName : TZoneKind::PropertyValue);
+    return Open(TZoneKind::ShapeInstructions);
   }
+  if (Child && Top->Kind == TZoneKind::Field) {
+    if (Word == "\\fldinst") return Open(TZoneKind::Instruction);
+    if (Word == "\\fldrslt" && Top->ResultAt == NoResult) Top->ResultAt = FStyles->TextAdded();
+    return Word == "\\fldrslt";
+  }
+  if (Child && Top->Kind == TZoneKind::Shape && Word == "\\shpinst") return Open(TZoneKind::ShapeInstructions);
+  if (OpensTextBox(Word, FOpenGroups - 1)) return Open(TZoneKind::TextBox);
+  if (Child && Top->Kind == TZoneKind::ShapeInstructions && Word == "\\sp") return Open(TZoneKind::Property);
+  if (Top && (Top->Kind == TZoneKind::ShapeInstructions || Top->Kind == TZoneKind::Property) &&
+      (Word == "\\sn" || Word == "\\sv"))
+    return Open(Word == "\\sn" ? TZoneKind::PropertyName : TZoneKind::PropertyValue);
+  return false;
 }
 
 void TRtfImporter::CloseZone() {
@@ -1189,7 +1213,9 @@ void TRtfImporter::CloseZone() {
       break;
     }
     case TZoneKind::ShapeInstructions:
-    case TZoneKind::Property: break;  // no text
+    case TZoneKind::Property:
+    case TZoneKind::Fallback:  // not read
+    case TZoneKind::Unicode: break;  // read where it stands
     case TZoneKind::PropertyName:
       if (Parent && (Parent->Kind == TZoneKind::ShapeInstructions || Parent->Kind == TZoneKind::Property)) {
         Parent->Property.clear();
@@ -1240,112 +1266,48 @@ void TRtfImporter::FinishDocument() {
   FStyles->PopAll();
 }
 
-// "{\*\nesttableprops": a nested row's definition, where some writers put
-// the nested cells' text too; other readers show it, so it is read as text
-// (the row's words are unlisted and drop out).
-bool TRtfImporter::IsNestedRowProps() const { return StarredWordAhead() == "\\nesttableprops"; }
-
-void TRtfImporter::DoGroupOpen(Integer& Prev) {
-  TDCRtfParser& P = *FParser;
-  // Peek puts the parser's text back as it was, so a reference stays valid.
-  const AnsiString& After = P.TextAfterBrace;
-  // The destination a field's or a shape's zones look at.
-  AnsiString ZoneWord;
-  bool ListText = false, ListItem = false;
-  if (After.empty() && P.CurrentChar() != '{' && P.CurrentChar() != '}') {
-    // Mostly a control word follows the brace; anything else is looked at
-    // the general way.
-    Integer Tok, Code;
-    AnsiString Peeked;
-    if (const std::string_view Word = P.ControlWordAhead(); !Word.empty()) {
-      Code = TDCRtfParser::WordCode(Word);
-      Tok = Code >= 0 ? rtkWord : rtkOtherWord;
-      Peeked.assign(Word);
-    } else {
-      Tok = P.Peek(Peeked);
-      Code = Tok == rtkWord ? TDCRtfParser::WordCode(Peeked) : -1;
-    }
-    // A group read or skipped whole counts as closed: the blank after it
-    // is text, not a control word's delimiter.
-    if (Tok == rtkWord && Code == rwColortbl) {
-      ReadColorTable();
-      Prev = rtkGroupClose;
-      return;
-    }
-    if (Tok == rtkWord && Code == rwFonttbl) {
-      P.NextToken();
-      ReadFontTable(FDocCharset, FDocReadPage);
-      // Runs without a face of their own take the table's first.
-      FStyles->LookMayHaveChanged();
-      Prev = rtkGroupClose;
-      return;
-    }
-    if (Tok == rtkWord || Tok == rtkOtherWord) {
-      const std::string_view Word = Peeked == "\\*" ? StarredWordAhead() : std::string_view(Peeked);
-      const TZone* Top = FZones.empty() ? nullptr : &FZones.back();
-      // A field inside an instruction (a MACROBUTTON's display text, an
-      // IF's operand) is read as a field: its zone captures into the
-      // instruction's, so what it shows becomes part of that text.
-      // A shape's result is what readers that do not read shapes get (Word
-      // writes a drawing object repeating the box; others, text): shapes
-      // are read here, so it would repeat their text, or add text their
-      // page does not show. It is never read, wherever it stands.
-      if (Word == "\\shprslt") {
-        SkipGroup();
-        Prev = rtkGroupClose;
-        return;
-      }
-      for (const std::string_view Z : {"\\field", "\\fldinst", "\\fldrslt", "\\shp", "\\shpgrp", "\\shpinst",
-                                       "\\sp", "\\shptxt", "\\dptxbxtext", "\\sn", "\\sv"})
-        if (Word == Z) ZoneWord.assign(Word);
-      // A drawing object outside a shape (in a text box too) is read for its
-      // text box, and so are those of a group of them; in a shape's result
-      // it repeats the shape.
-      const bool DrawingObject =
-          Word == "\\do" && (!InShapeOutsideBoxes() ||
-                              (Top && Top->Kind == TZoneKind::ShapeInstructions && Top->Groups == FOpenGroups));
-      if (DrawingObject) ZoneWord.assign(Word);
-      ListText = Word == "\\listtext";
-      ListItem = ListText || Word == "\\pntext";
-      // A field's instruction and a shape's are read for what they hold.
-      const bool ZonePart = DrawingObject ||
-                            (Top && Top->Groups == FOpenGroups &&
-                             ((Top->Kind == TZoneKind::Field && Word == "\\fldinst") ||
-                              (Top->Kind == TZoneKind::Shape && Word == "\\shpinst")));
-      // A box deeper than the rich edit reads is left out whole.
-      const bool BoxTooDeep = FTextBoxDepth >= MaxTextBoxDepth && OpensTextBox(Word, FOpenGroups);
-      if (Word == "\\listtable" || Word == "\\listoverridetable") {
-        const std::size_t Pos = std::size_t(P.SourcePtr() - FText.data());
-        const std::string_view Group = FText.substr(Pos, RtfGroupEnd(FText, Pos) - Pos);
-        if (Word == "\\listtable") FListFaces.ReadListTable(Group);
-        else FListFaces.ReadOverrideTable(Group);
-      }
-      // A starred word that names no destination ("\cs" in the text) is
-      // read as that word: the group is skipped only when the word's is.
-      const bool SkipDestination = Peeked == "\\*" && RtfStarredWord(Word.empty() ? Word : Word.substr(1)) ==
-                                                          TRtfStarred::Word
-                                       ? IsSkipDestination(AnsiString(Word))
-                                       : IsSkipDestination(Peeked);
-      if (BoxTooDeep || (!ZonePart && SkipDestination && !IsNestedRowProps())) {
-        SkipGroup();
-        Prev = rtkGroupClose;
-        return;
-      }
-    }
-  }
+void TRtfImporter::DoGroupOpen() {
+  FStarred = false;
   FStyles->PushStyle(-1);
   FOuterParagraphStates.push_back({FRightToLeft, FListLevel});
   ++FOpenGroups;
   FDocumentOpened = true;
-  if (!ZoneWord.empty()) OpenZones(ZoneWord);
-  // The indent is in the text's face, not the list level's.
-  if (ListItem) IndentListItem();
-  if (ListText) {
-    if (const int Face = FListFaces.ListTextFont(FText, std::size_t(P.SourcePtr() - FText.data())); Face >= 0)
-      FStyles->SetListFace(Face);
+  AddRun(FParser->TextAfterBrace);
+}
+
+void TRtfImporter::OpenDestination(std::string_view Word, const TRtfWordInfo& Info) {
+  TDCRtfParser& P = *FParser;
+  const std::size_t Pos = std::size_t(P.SourcePtr() - FText.data());
+  // The tables are read whole, and their groups then count as closed.
+  if (Word == "\\colortbl" || Word == "\\fonttbl") {
+    if (Word == "\\colortbl") ReadColorTable();
+    else ReadFontTable(FDocCharset, FDocReadPage);
+    // Runs without a face of their own take the table's first.
+    FStyles->LookMayHaveChanged();
+    if (CloseGroup()) FEnded = true;
+    FPrevOverride = rtkGroupClose;
+    return;
   }
-  AddRun(After);
-  Prev = rtkGroupOpen;
+  if (Word == "\\listtable" || Word == "\\listoverridetable") {
+    const std::string_view Group = FText.substr(Pos, RtfGroupEnd(FText, Pos) - Pos);
+    if (Word == "\\listtable") FListFaces.ReadListTable(Group);
+    else FListFaces.ReadOverrideTable(Group);
+  }
+  // A box deeper than the rich edit reads is left out whole.
+  const bool BoxTooDeep = FTextBoxDepth >= MaxTextBoxDepth && OpensTextBox(Word, FOpenGroups - 1);
+  // A field inside an instruction (a MACROBUTTON's display text, an IF's
+  // operand) is read as a field: its zone captures into the instruction's,
+  // so what it shows becomes part of that text. A field's and a shape's
+  // parts are read for what they hold.
+  if (!BoxTooDeep && OpenZones(Word)) return;
+  if (Word == "\\listtext" || Word == "\\pntext") {
+    // The indent is in the text's face, not the list level's.
+    IndentListItem();
+    if (Word == "\\listtext")
+      if (const int Face = FListFaces.ListTextFont(FText, Pos); Face >= 0) FStyles->SetListFace(Face);
+    return;
+  }
+  if (BoxTooDeep || Info.Text != TRtfGroupText::Shown) SkipRestOfGroup();
 }
 
 void TRtfImporter::DoWord(Integer Code) {
@@ -1606,39 +1568,7 @@ void TRtfImporter::AddUnicodeChar() {
   P.NextToken();
   if (Negative) Value = -Value;
   AddWideChar(WCHAR(Value & 0xFFFF));
-  SkipUnicodeFallback(FStyles->UnicodeSkip());
-}
-
-// The characters after a \u for readers without Unicode: as many as \uc
-// says (1 unless a group says otherwise), each a character of text or one
-// \'hh. Braces and control words end the fallback early.
-void TRtfImporter::SkipUnicodeFallback(Integer Count) {
-  TDCRtfParser& P = *FParser;
-  AnsiString S;
-  bool First = true;
-  while (Count > 0) {
-    const Integer Tok = P.Peek(S);
-    if (Tok == rtkHex) {
-      P.NextToken();
-      FPrevOverride = rtkHex;
-      // As after any hex escape, what follows up to the next control is
-      // text, digits too: "\u8216\'91000" is a quote and "000".
-      if (--Count == 0) AddRun(P.TakeText());
-    } else if (Tok == rtkText || Tok == rtkInteger || Tok == rtkReal) {
-      P.NextToken();
-      // The blank that ends the \u's parameter is no fallback.
-      if (First && !S.empty() && S[0] == ' ' && !P.AtLineStart()) S.erase(0, 1);
-      const size_t Dropped = std::min(size_t(Count), S.size());
-      S.erase(0, Dropped);
-      Count -= Integer(Dropped);
-      // The rest is text, digits too: "\u8216\'91000" is a quote and "000".
-      AddRun(S);
-      FPrevOverride = rtkText;
-    } else {
-      break;
-    }
-    First = false;
-  }
+  FFallback.Unicode(FStyles->UnicodeSkip(), Value);
 }
 
 // ---------------------------------------------------------------------------

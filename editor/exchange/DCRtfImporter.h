@@ -11,7 +11,9 @@
 // character; a shape's text box (and an older drawing object's) comes in
 // after the paragraph that anchors the shape. What characters a run holds
 // (its code page, symbol codes, a list text's face) follows the rules both
-// RTF readers share (RtfCharacters.h).
+// RTF readers share (RtfCharacters.h), and so does what a group is: which
+// word names a destination and whether its text shows, what "\*" does, a
+// "\u"'s fallback, "\bin" (RtfGrammar.h).
 //
 // Everything but TDCRtfImporter lives for one Import call.
 #pragma once
@@ -29,6 +31,7 @@
 #include "editor/exchange/PageGeometry.h"
 #include "platform/rtl/NumberedNames.h"
 #include "platform/rtl/RtfCharacters.h"
+#include "platform/rtl/RtfGrammar.h"
 
 // Token codes of TDCRtfParser.
 enum : Integer {
@@ -70,12 +73,10 @@ public:
 
   // The next token's code and text, the position left unchanged.
   Integer Peek(AnsiString& Text);
-  // Look-aheads for the usual cases, with no state to save and restore: the
-  // digits of a plain integer token at the source position (empty when the
-  // next token may be something else), and a control word there with its
-  // backslash (empty when the source does not start with one).
+  // A parameter's look-ahead for the usual case, with no state to save and
+  // restore: the digits of a plain integer token at the source position
+  // (empty when the next token may be something else).
   std::string_view PlainIntegerAhead() const;
-  std::string_view ControlWordAhead() const;
   // Takes a token found ahead, as NextToken would have.
   void TakeAhead(std::string_view Token, Integer Code);
   // The word-list code of a control word given with its backslash; -1 for
@@ -165,8 +166,10 @@ public:
   void ReadFontTable(Byte DocCharset = DEFAULT_CHARSET, UINT DocReadPage = 0);
   // From the "\colortbl" word to the brace that closes its group.
   void ReadColorTable();
-  // From just after a "{" through the brace that closes it.
+  // From inside a group through the brace that closes it.
   void SkipGroup();
+  // Past the data of the "\bin" just read.
+  void SkipBinary();
   // The next token when it is an integer (consumed); false leaves it.
   bool ReadIntParam(Integer& Value);
   // The next token inside the group being read, tracking nested groups in
@@ -367,8 +370,9 @@ private:
   // A paragraph's end: its lines learn its direction.
   void EndParagraph();
   void ReportDirection();
-  // Fields and shapes: see TZone.
-  void OpenZones(std::string_view Word);
+  // Fields and shapes: see TZone. Whether Word opened a zone or a part of
+  // one.
+  bool OpenZones(std::string_view Word);
   void CloseZone();
   void UpdateCapture();
   void PlaceTextBoxes();
@@ -379,16 +383,20 @@ private:
   // A group's closing brace has been read: its record goes, and with the
   // document's own group the document ends (true).
   bool CloseGroup();
-  // The control word after "\*" at the source position (or just taken),
-  // with its backslash; empty when there is none.
-  std::string_view StarredWordAhead() const;
-  // "\*" inside a group, before the word after it: whether the rest of
-  // the group goes unread (see RtfStarredWord).
-  bool StarSkipsRestOfGroup() const;
+  // The rest of the group goes unread (its closing brace included).
+  void SkipRestOfGroup();
   void CleanTextToken(AnsiString& S, Integer PrevToken);
   void DoWord(Integer Code);
-  void DoGroupOpen(Integer& PrevToken);
-  bool IsNestedRowProps() const;
+  void DoGroupOpen();
+  // A control word (Word, with its backslash) as the grammar reads it:
+  // true when it named the group it stands in, or "\*" made the rest of
+  // the group go unread, and it is dealt with.
+  bool GroupWord(std::string_view Word, const TRtfWordInfo& Info);
+  // The destination Word names the group being read.
+  void OpenDestination(std::string_view Word, const TRtfWordInfo& Info);
+  // A piece of the fallback of the last "\u" (see TRtfFallback): true when
+  // the token Tok is one, passed over.
+  bool SkipFallback(Integer Tok, Integer PrevToken);
   void AddHexChars();
   // Bytes of the document as text of the run: through its read page when
   // it has one, else as they are.
@@ -402,7 +410,6 @@ private:
   void AddWideChar(WCHAR W);
   // A "\u" character that is not the run's text as it stands.
   void AddUnicodeMeaning(TRtfUnicodeChar C);
-  void SkipUnicodeFallback(Integer Count);
   // Whether the run is in a symbol font, whose bytes are its codes.
   bool InSymbolRun();
   // A list item's text (its bullet or number) is about to be read: an item
@@ -415,6 +422,11 @@ private:
   // turned), with its parameter.
   void ReadPageWord(bool Section, std::optional<Integer> TRtfPageGeometry::*Value);
   WCHAR FHighSurrogate = 0;
+  TRtfFallback FFallback;
+  // "\*" has been read: the next word decides the group.
+  bool FStarred = false;
+  // The document's group has closed inside an action.
+  bool FEnded = false;
   TRtfListFaces FListFaces;
   // The document's page, and what its first section says of its own; the
   // first \sect ends that section.
@@ -462,7 +474,12 @@ private:
   // Text boxes inside text boxes are read this deep, as the rich edit
   // reads them; deeper ones are skipped unread.
   static constexpr size_t MaxTextBoxDepth = 16;
-  enum class TZoneKind : Byte { Field, Instruction, Shape, ShapeInstructions, Property, TextBox, PropertyName, PropertyValue };
+  // A "\upr" group holds text for readers without Unicode (Fallback),
+  // unread, and its "\ud" part the same for those with it (Unicode), read
+  // where the "\upr" stands.
+  enum class TZoneKind : Byte {
+    Field, Instruction, Shape, ShapeInstructions, Property, TextBox, PropertyName, PropertyValue, Fallback, Unicode
+  };
   struct TZone {
     TZoneKind Kind = TZoneKind::Field;
     size_t Groups = 0;      // FOpenGroups inside the zone's group
@@ -478,6 +495,7 @@ private:
     // this one is innermost, and whether that text is a shape's own,
     // outside its text boxes.
     size_t CaptureZone = NoZone;
+    size_t OuterCapture = NoZone;  // the zone that took the text around this one
     bool ShapeOutsideBoxes = false;
   };
   std::vector<TZone> FZones;

@@ -147,10 +147,8 @@ private:
   void Step();
   void ParseControl();
   void TextChunk();
-  void HexByte();
-  size_t EscapedLineEnd() const;
+  size_t EscapedLineEnd(size_t At) const;
   void SkipGroup();
-  void SkipBinary(Int64 N, bool Keep);
   void PushGroup();
   void PopGroup();
   void CloseDestination(TState& Closing, TState* Parent);
@@ -225,7 +223,7 @@ private:
   int FFootnoteMarks = 0;    // the footnote marks (\chftn) of the text so far
   int FPageBreaks = 0;       // the page breaks (\page) of the text so far
   bool FIgnorableNext = false;
-  Int64 FSkip = 0;           // \uc fallback characters still to skip
+  TRtfFallback FFallback;    // the \uc fallback of the last \u
 
   TRtfListFaces FListFaces;
   std::string FBytes;        // text bytes not decoded yet, all in FBytesCp
@@ -380,7 +378,7 @@ void TRtfParser::Step() {
 
 void TRtfParser::PushGroup() {
   FlushText();
-  FSkip = 0;
+  FFallback.End();
   FIgnorableNext = false;
   if (FStack.size() > size_t(RtfMaxDepth)) {
     ++FOverflow;
@@ -412,7 +410,7 @@ void TRtfParser::PushGroup() {
 
 void TRtfParser::PopGroup() {
   FlushText();
-  FSkip = 0;
+  FFallback.End();
   FIgnorableNext = false;
   if (FOverflow > 0) {
     --FOverflow;
@@ -504,73 +502,50 @@ void TRtfParser::CloseDestination(TState& Closing, TState* Parent) {
 }
 
 void TRtfParser::ParseControl() {
-  ++FPos;  // the backslash
-  const size_t N = FIn.size();
-  if (FPos >= N) return;
-  const char C = FIn[FPos];
-  if (IsRtfLetter(C)) {
-    const size_t Start = FPos;
-    while (FPos < N && IsRtfLetter(FIn[FPos])) ++FPos;
-    std::string_view Name = FIn.substr(Start, std::min<size_t>(FPos - Start, 32));
-    bool HasParam = false;
-    Int64 Param = 0;
-    bool Negative = false;
-    if (FPos < N && FIn[FPos] == '-' && FPos + 1 < N && IsRtfDigit(FIn[FPos + 1])) {
-      Negative = true;
-      ++FPos;
-    }
-    while (FPos < N && IsRtfDigit(FIn[FPos])) {
-      HasParam = true;
-      if (Param < 0x80000000ll) Param = Param * 10 + (FIn[FPos] - '0');
-      ++FPos;
-    }
-    Param = std::min<Int64>(Param, 0x7FFFFFFF);
-    if (Negative) Param = -Param;
-    if (FPos < N && FIn[FPos] == ' ') ++FPos;
-    if (Name == "bin") {
-      FlushText();
-      const bool Counted = FSkip > 0;
-      if (Counted) --FSkip;
-      SkipBinary(HasParam ? Param : 0, !Counted && St().Dest == TDest::Pict && AtTop());
+  const size_t At = FPos;
+  const TRtfToken T = RtfReadControl(FIn, FPos);
+  switch (T.Kind) {
+    case TRtfToken::End: return;
+    case TRtfToken::Word:
+      if (T.Name == "bin") {
+        FlushText();
+        // Binary data is a picture's when it is no fallback.
+        if (!FFallback.TakeWord(T.Name, T.HasParam, T.Param) && St().Dest == TDest::Pict && AtTop()) {
+          FPict.Data.insert(FPict.Data.end(), T.Data.begin(), T.Data.end());
+          FPict.Binary = true;
+        }
+        return;
+      }
+      if (FFallback.TakeWord(T.Name, T.HasParam, T.Param)) return;
+      Word(T.Name, T.HasParam, T.Param);
       return;
-    }
-    if (FSkip > 0) {
-      --FSkip;
-      return;
-    }
-    Word(Name, HasParam, Param);
-    return;
-  }
-  // Control symbols.
-  ++FPos;
-  switch (C) {
-    case '\'':
-      if (const size_t LineEnd = EscapedLineEnd()) {
-        FPos += LineEnd - 2;
+    case TRtfToken::Hex:
+      if (const size_t LineEnd = EscapedLineEnd(At)) {
+        FPos = At + LineEnd;
         EmitWide(u"\u000B");
         return;
       }
-      HexByte();
+      if (FFallback.TakeOne() || !T.HasParam || St().Dest == TDest::Pict) return;
+      EmitByteAsText(char(T.Param));
       return;
+    default:
+      break;
+  }
+  const char C = T.Name[0];
+  switch (C) {
     case '*':
       FIgnorableNext = true;
       return;
     case '\r':
     case '\n':
-      if (FSkip > 0) {
-        --FSkip;
-        return;
-      }
+      if (FFallback.TakeSymbol(C)) return;
       FlushText();
       if (St().Dest == TDest::Normal) EndParagraph(TRichParagraphEnd::Paragraph);
       return;
     default:
       break;
   }
-  if (FSkip > 0) {
-    --FSkip;
-    return;
-  }
+  if (FFallback.TakeSymbol(C)) return;
   switch (C) {
     case '\\':
     case '{':
@@ -587,77 +562,22 @@ void TRtfParser::ParseControl() {
   }
 }
 
-// The length of the escaped line end whose "\'" has just been read, when
-// the text is read here and no \u fallback is being skipped; else 0.
-size_t TRtfParser::EscapedLineEnd() const {
-  if (FSkip > 0) return 0;
+// The length of the escaped line end at At, when the text is read here and
+// no \u fallback is being skipped; else 0.
+size_t TRtfParser::EscapedLineEnd(size_t At) const {
+  if (FFallback.Active()) return 0;
   const TDest D = FStack.back().Dest;
   if (D != TDest::Normal && D != TDest::NestProps && D != TDest::Shape) return 0;
-  return RtfEscapedLineEnd(FIn.substr(FPos - 2));
-}
-
-void TRtfParser::HexByte() {
-  const size_t N = FIn.size();
-  int V = 0, Digits = 0;
-  while (Digits < 2 && FPos < N) {
-    const int D = HexDigitValue(FIn[FPos]);
-    if (D < 0) break;
-    V = V * 16 + D;
-    ++Digits;
-    ++FPos;
-  }
-  if (FSkip > 0) {
-    --FSkip;
-    return;
-  }
-  if (Digits == 0) return;
-  if (St().Dest == TDest::Pict) return;
-  EmitByteAsText(char(V));
-}
-
-void TRtfParser::SkipBinary(Int64 N, bool Keep) {
-  const size_t Count = size_t(std::clamp<Int64>(N, 0, Int64(FIn.size() - FPos)));
-  if (Keep) {
-    FPict.Data.insert(FPict.Data.end(), FIn.begin() + Int64(FPos),
-                      FIn.begin() + Int64(FPos + Count));
-    FPict.Binary = true;
-  }
-  FPos += Count;
+  return RtfEscapedLineEnd(FIn.substr(At));
 }
 
 // Consumes the rest of the current group, its closing brace included, without
 // interpreting anything but nesting and \bin.
 void TRtfParser::SkipGroup() {
   FlushText();
-  const size_t N = FIn.size();
-  int Depth = 1;
-  while (FPos < N) {
-    const char C = FIn[FPos++];
-    if (C == '{') {
-      ++Depth;
-    } else if (C == '}') {
-      if (--Depth == 0) {
-        PopGroup();
-        return;
-      }
-    } else if (C == '\\' && FPos < N) {
-      if (!IsRtfLetter(FIn[FPos])) {
-        ++FPos;
-        continue;
-      }
-      const size_t Start = FPos;
-      while (FPos < N && IsRtfLetter(FIn[FPos])) ++FPos;
-      const bool IsBin = FIn.substr(Start, FPos - Start) == "bin";
-      Int64 Param = 0;
-      if (FPos < N && FIn[FPos] == '-') ++FPos;
-      while (FPos < N && IsRtfDigit(FIn[FPos])) {
-        if (Param < 0x80000000ll) Param = Param * 10 + (FIn[FPos] - '0');
-        ++FPos;
-      }
-      if (FPos < N && FIn[FPos] == ' ') ++FPos;
-      if (IsBin) SkipBinary(Param, false);
-    }
-  }
+  const TRtfGroupSpan Group = RtfSkipGroup(FIn, FPos);
+  FPos = Group.End;
+  if (Group.Closed) PopGroup();
 }
 
 void TRtfParser::TextChunk() {
@@ -668,23 +588,17 @@ void TRtfParser::TextChunk() {
       const char C = FIn[FPos];
       if (C == '{' || C == '}' || C == '\\') break;
       ++FPos;
-      if (FSkip > 0) {
-        --FSkip;
-        continue;
-      }
+      if (FFallback.TakeOne()) continue;
       const int V = HexDigitValue(C);
       if (V >= 0 && AtTop()) FPict.AddNibble(V);
     }
     return;
   }
-  if (FSkip > 0 || D == TDest::FontTable || D == TDest::ColorTable || D == TDest::StyleEntry ||
+  if (FFallback.Active() || D == TDest::FontTable || D == TDest::ColorTable || D == TDest::StyleEntry ||
       D == TDest::StyleSheet) {
     // Byte by byte: fallback skipping and the tables' ';' need it.
     const char C = FIn[FPos++];
-    if (FSkip > 0) {
-      --FSkip;
-      return;
-    }
+    if (FFallback.TakeOne()) return;
     if (C == ';' && D != TDest::StyleSheet) {
       FlushText();
       EndOfEntry();
@@ -1129,7 +1043,7 @@ void TRtfParser::PlaceTextBoxes() {
     while (FOverflow > 0) PopGroup();
     while (FStack.size() > Base) PopGroup();
     FStack.pop_back();
-    FSkip = 0;
+    FFallback.End();
     FIgnorableNext = false;
     // Shapes in that last paragraph.
     PlaceTextBoxes();
@@ -1183,17 +1097,18 @@ void TRtfParser::PastDepthDestination(TRtfWord W) {
 }
 
 void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
-  const TRtfWord W = LookupRtfWord(Name);
+  const TRtfWordFound Found = FindRtfWord(Name);
+  const TRtfWord W = Found.Word;
   // "\*" before a word that names no destination ("\cs" in the text) is
   // ignored and the word applies; before an unknown one the group goes.
-  const bool Ignorable = FIgnorableNext && RtfStarred(W) != TRtfStarred::Word;
+  const bool Ignorable = FIgnorableNext && RtfStarredWord(Found.Info) != TRtfStarred::Word;
   FIgnorableNext = false;
   FlushText();
   if ((W == TRtfWord::shptxt || W == TRtfWord::dptxbxtext) && AtTop() && St().Dest == TDest::Shape) {
     KeepTextBox();
     return;
   }
-  if (IsRtfDestinationWord(W) || Ignorable) {
+  if (Found.Info.Destination() || Ignorable) {
     if (!AtTop()) {
       PastDepthDestination(W);
       return;
@@ -1204,12 +1119,12 @@ void TRtfParser::Word(std::string_view Name, bool HasParam, Int64 Param) {
   TState& S = St();
   switch (W) {
     case TRtfWord::uc:
-      S.Uc = int(std::clamp<Int64>(Param, 0, 16));
+      S.Uc = int(std::clamp<Int64>(Param, 0, TRtfFallback::MaxFallback));
       return;
     case TRtfWord::u:
       if (S.Dest == TDest::Pict) return;
       EmitUnicode(Param);
-      FSkip = S.Uc;
+      FFallback.Unicode(S.Uc, Param);
       return;
     default:
       break;

@@ -8,25 +8,26 @@
 #include "platform/richedit/RichDocument.h"
 #include "platform/richedit/RtfSpecials.h"
 #include "platform/rtl/AnsiStrings.h"
+#include "platform/rtl/RtfGrammar.h"
 
 namespace RtfInternal {
 
-// The control words the reader acts on. D marks destinations: a group they
-// open is handled by the reader or skipped whole.
-#define SX_RTF_WORDS(W, D)                                                                       \
+// The control words the reader acts on. Which of them are destinations,
+// and what any word is, the grammar's table says (RtfGrammar.h).
+#define SX_RTF_WORDS(W)                                                                       \
   W(rtf) W(ansi) W(mac) W(pc) W(pca) W(ansicpg) W(deff) W(uc) W(u)                               \
-  D(fonttbl) D(colortbl) D(stylesheet) D(info) D(pict) D(header) D(headerl) D(headerr)            \
-  D(headerf) D(footer) D(footerl) D(footerr) D(footerf) D(footnote) D(annotation) D(atnid)        \
-  D(atnauthor) D(fldinst) D(fldrslt) D(field) D(object) D(objdata) D(objclass) D(result)          \
-  D(shppict) D(nonshppict) D(shp) D(shpgrp) D(drawobject) D(dptxbxtext) D(shprslt) D(shpinst) D(shptxt) D(pn) D(pntext) D(pntxtb) D(pntxta)      \
-  D(pnseclvl) D(listtext) D(listtable) D(listoverridetable) D(revtbl) D(rsidtbl) D(filetbl)       \
-  D(generator) D(themedata) D(colorschememapping) D(datastore) D(latentstyles) D(xmlnstbl)        \
-  D(mmathPr) D(pgdsctbl) D(bkmkstart) D(bkmkend) D(xe) D(tc) D(txe) D(rxe)            \
-  D(nonesttables) D(nesttableprops) D(upr) D(ud) D(picprop) D(blipuid) D(falt) D(panose)          \
-  D(fname) D(userprops) D(docvar) D(fchars) D(lchars) D(pgptbl) D(protusertbl)             \
-  D(ftnsep) D(ftnsepc) D(ftncn) D(aftnsep) D(aftnsepc) D(aftncn) D(comment) D(wgrffmtfilter)      \
-  D(passwordhash) D(listpicture) D(background) D(mhtmltag) D(htmltag) D(formfield)                \
-  D(sp) D(sn) D(sv)                                                                               \
+  W(fonttbl) W(colortbl) W(stylesheet) W(info) W(pict) W(header) W(headerl) W(headerr)            \
+  W(headerf) W(footer) W(footerl) W(footerr) W(footerf) W(footnote) W(annotation) W(atnid)        \
+  W(atnauthor) W(fldinst) W(fldrslt) W(field) W(object) W(objdata) W(objclass) W(result)          \
+  W(shppict) W(nonshppict) W(shp) W(shpgrp) W(drawobject) W(dptxbxtext) W(shprslt) W(shpinst) W(shptxt) W(pn) W(pntext) W(pntxtb) W(pntxta)      \
+  W(pnseclvl) W(listtext) W(listtable) W(listoverridetable) W(revtbl) W(rsidtbl) W(filetbl)       \
+  W(generator) W(themedata) W(colorschememapping) W(datastore) W(latentstyles) W(xmlnstbl)        \
+  W(mmathPr) W(pgdsctbl) W(bkmkstart) W(bkmkend) W(xe) W(tc) W(txe) W(rxe)            \
+  W(nonesttables) W(nesttableprops) W(upr) W(ud) W(picprop) W(blipuid) W(falt) W(panose)          \
+  W(fname) W(userprops) W(docvar) W(fchars) W(lchars) W(pgptbl) W(protusertbl)             \
+  W(ftnsep) W(ftnsepc) W(ftncn) W(aftnsep) W(aftnsepc) W(aftncn) W(comment) W(wgrffmtfilter)      \
+  W(passwordhash) W(listpicture) W(background) W(mhtmltag) W(htmltag) W(formfield)                \
+  W(sp) W(sn) W(sv)                                                                               \
   W(f) W(fnil) W(froman) W(fswiss) W(fmodern) W(fscript) W(fdecor) W(ftech) W(fbidi)              \
   W(fcharset) W(fprq) W(cpg) W(red) W(green) W(blue)                                              \
   W(s) W(cs) W(ds) W(ts)                                                                          \
@@ -54,14 +55,19 @@ namespace RtfInternal {
 enum class TRtfWord : unsigned short {
   Unknown,
 #define SX_RTF_ENUM(N) N,
-  SX_RTF_WORDS(SX_RTF_ENUM, SX_RTF_ENUM)
+  SX_RTF_WORDS(SX_RTF_ENUM)
 #undef SX_RTF_ENUM
 };
 
-TRtfWord LookupRtfWord(std::string_view Name);
-bool IsRtfDestinationWord(TRtfWord W);
-// RtfStarredWord and RtfWordCharacter (RtfSpecials.h) for a word looked up.
-TRtfStarred RtfStarred(TRtfWord W);
+// A word as the grammar knows it, and as the reader acts on it (Unknown
+// for the words it passes over).
+struct TRtfWordFound {
+  TRtfWordInfo Info;
+  TRtfWord Word = TRtfWord::Unknown;
+};
+TRtfWordFound FindRtfWord(std::string_view Name);
+inline TRtfWord LookupRtfWord(std::string_view Name) { return FindRtfWord(Name).Word; }
+// RtfWordCharacter (RtfSpecials.h) for a word looked up.
 char16_t RtfWordCharacter(TRtfWord W, bool Narrow = false);
 
 inline bool IsRtfLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }

@@ -1,16 +1,10 @@
-// RtfSpecials.cpp — "\*", special characters and escaped line ends, over
-// the rich edit reader's word table (RtfWords.cpp): a word is known when
-// that table has it.
+// RtfSpecials.cpp — special characters and escaped line ends, over the
+// rich edit reader's words (RtfWords.cpp).
 #include "platform/richedit/RtfSpecials.h"
 
 #include "platform/richedit/RtfReader_p.h"
 
 namespace RtfInternal {
-
-TRtfStarred RtfStarred(TRtfWord W) {
-  if (W == TRtfWord::Unknown) return TRtfStarred::SkipGroup;
-  return IsRtfDestinationWord(W) ? TRtfStarred::Destination : TRtfStarred::Word;
-}
 
 char16_t RtfWordCharacter(TRtfWord W, bool Narrow) {
   switch (W) {
@@ -36,8 +30,6 @@ char16_t RtfWordCharacter(TRtfWord W, bool Narrow) {
 }  // namespace RtfInternal
 
 using namespace RtfInternal;
-
-TRtfStarred RtfStarredWord(std::string_view Name) { return RtfStarred(LookupRtfWord(Name)); }
 
 char16_t RtfWordCharacter(std::string_view Name, bool Narrow) {
   return RtfWordCharacter(LookupRtfWord(Name), Narrow);

@@ -1,20 +1,11 @@
-// RtfSpecials.h — what RTF's "\*" and its special characters mean, for
-// every reader of RTF here: the rich edit's (RtfReader.h) and the editor's
-// importer. Both take these rules from this one place, so that a document
-// reads alike whichever road it takes.
+// RtfSpecials.h — what RTF's special characters mean, for every reader of
+// RTF here: the rich edit's (RtfReader.h) and the editor's importer. Both
+// take these rules from this one place, so that a document reads alike
+// whichever road it takes. What "\*" does is the grammar's (RtfGrammar.h).
 #pragma once
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-// What "\*" does to the control word after it.
-enum class TRtfStarred : unsigned char {
-  Destination,  // the word names a destination: the reader opens or skips it as it would unstarred
-  Word,         // a known word that names none ("\cs" in the text): the star is ignored, the word applies
-  SkipGroup,    // a word no reader knows: the rest of its group is skipped
-};
-// Name is the word without its backslash and parameter.
-TRtfStarred RtfStarredWord(std::string_view Name);
 
 // The character a control word stands for ("emdash", "bullet", "lquote" …),
 // as LibreOffice and Word read it; 0 for a word that stands for none.

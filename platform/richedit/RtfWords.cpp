@@ -1,6 +1,6 @@
-// RtfWords.cpp — the control-word table of the RTF reader.
-#include <string>
-#include <unordered_map>
+// RtfWords.cpp — the reader's words: each word of the grammar's table the
+// reader acts on, by its place in that table.
+#include <vector>
 
 #include "platform/richedit/RtfReader_p.h"
 
@@ -9,19 +9,17 @@ namespace RtfInternal {
 namespace {
 
 struct TWordTable {
-  std::unordered_map<std::string_view, TRtfWord> Words;
-  std::vector<bool> Destinations;
+  std::vector<TRtfWord> ByIndex;  // by the grammar's index
 
   TWordTable() {
-#define SX_RTF_ADD(N) Words.emplace(#N, TRtfWord::N);
-    SX_RTF_WORDS(SX_RTF_ADD, SX_RTF_ADD)
+    ByIndex.assign(RtfWordCount(), TRtfWord::Unknown);
+    const auto Add = [&](std::string_view Name, TRtfWord W) {
+      const TRtfWordInfo Info = RtfWordInfo(Name);
+      if (Info.Kind != TRtfWordKind::Unknown) ByIndex[Info.Index] = W;
+    };
+#define SX_RTF_ADD(N) Add(#N, TRtfWord::N);
+    SX_RTF_WORDS(SX_RTF_ADD)
 #undef SX_RTF_ADD
-    Destinations.assign(Words.size() + 1, false);
-#define SX_RTF_NONE(N)
-#define SX_RTF_DEST(N) Destinations[size_t(TRtfWord::N)] = true;
-    SX_RTF_WORDS(SX_RTF_NONE, SX_RTF_DEST)
-#undef SX_RTF_NONE
-#undef SX_RTF_DEST
     // Words that act as another: every border style draws a border, and
     // the doubled strike-out is a strike-out.
     for (const char* Style :
@@ -30,14 +28,10 @@ struct TWordTable {
           "brdrdashdd", "brdrdashdotstr", "brdrengrave", "brdremboss", "brdrframe",
           "brdrtnthsg", "brdrthtnsg", "brdrtnthtnsg", "brdrtnthmg", "brdrthtnmg", "brdrtnthtnmg",
           "brdrtnthlg", "brdrthtnlg", "brdrtnthtnlg"})
-      Words.emplace(Style, TRtfWord::brdrstyle);
-    for (const char* None : {"brdrnil", "brdrtbl"}) Words.emplace(None, TRtfWord::brdrnone);
-    Words.erase("brdrstyle");
-    // Destinations whose names are C++ keywords: a drawing object, and the
-    // skipped template name.
-    Words.erase("drawobject");
-    Words.emplace("do", TRtfWord::drawobject);
-    Words.emplace("template", TRtfWord::info);
+      Add(Style, TRtfWord::brdrstyle);
+    for (const char* None : {"brdrnil", "brdrtbl"}) Add(None, TRtfWord::brdrnone);
+    // A drawing object's word is a C++ keyword.
+    Add("do", TRtfWord::drawobject);
   }
 };
 
@@ -48,15 +42,10 @@ const TWordTable& Table() {
 
 }  // namespace
 
-TRtfWord LookupRtfWord(std::string_view Name) {
-  const auto& W = Table().Words;
-  auto It = W.find(Name);
-  return It == W.end() ? TRtfWord::Unknown : It->second;
-}
-
-bool IsRtfDestinationWord(TRtfWord W) {
-  const auto& D = Table().Destinations;
-  return size_t(W) < D.size() && D[size_t(W)];
+TRtfWordFound FindRtfWord(std::string_view Name) {
+  const TRtfWordInfo Info = RtfWordInfo(Name);
+  if (Info.Kind == TRtfWordKind::Unknown) return {};
+  return {Info, Table().ByIndex[Info.Index]};
 }
 
 }  // namespace RtfInternal

@@ -6,11 +6,9 @@
 
 namespace {
 
-bool IsLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
-bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-
-// One piece of RTF at a time: a brace, a control word with its parameter,
-// a control symbol or a byte of text.
+// One piece of RTF at a time, as the grammar reads it: a brace, a control
+// word with its parameter, a control symbol (an escaped byte among them) or
+// text (each line end a piece of its own).
 struct TToken {
   enum TKind : Byte { End, Open, Close, Word, Symbol, Text } Kind = End;
   std::string_view Name;  // a word's, without its backslash
@@ -20,48 +18,29 @@ struct TToken {
 
 class TScanner {
 public:
-  TScanner(std::string_view Text, std::size_t Pos) : FText(Text), FPos(std::min(Pos, Text.size())) {}
-  std::size_t Pos() const { return FPos; }
+  TScanner(std::string_view Text, std::size_t Pos) : FTokens(Text, Pos) {}
+  std::size_t Pos() const { return FTokens.Pos(); }
 
   TToken Next() {
+    const TRtfToken R = FTokens.Next();
     TToken T;
-    const std::size_t N = FText.size();
-    if (FPos >= N) return T;
-    const char C = FText[FPos++];
-    if (C == '{') T.Kind = TToken::Open;
-    else if (C == '}') T.Kind = TToken::Close;
-    else if (C != '\\') T.Kind = TToken::Text;
-    else if (FPos < N && IsLetter(FText[FPos])) ReadWord(T);
-    else {
-      T.Kind = TToken::Symbol;
-      if (FPos < N && FText[FPos] == '\'') FPos = std::min(N, FPos + 3);
-      else if (FPos < N) ++FPos;
+    T.Name = R.Name;
+    T.HasParam = R.HasParam;
+    T.Param = R.Param;
+    switch (R.Kind) {
+      case TRtfToken::End: T.Kind = TToken::End; break;
+      case TRtfToken::Open: T.Kind = TToken::Open; break;
+      case TRtfToken::Close: T.Kind = TToken::Close; break;
+      case TRtfToken::Word: T.Kind = TToken::Word; break;
+      case TRtfToken::Symbol:
+      case TRtfToken::Hex: T.Kind = TToken::Symbol; break;
+      case TRtfToken::Text: T.Kind = TToken::Text; break;
     }
     return T;
   }
 
 private:
-  void ReadWord(TToken& T) {
-    const std::size_t N = FText.size(), Start = FPos;
-    while (FPos < N && IsLetter(FText[FPos]) && FPos - Start < 32) ++FPos;
-    T.Kind = TToken::Word;
-    T.Name = FText.substr(Start, FPos - Start);
-    const bool Negative = FPos < N && FText[FPos] == '-';
-    if (Negative) ++FPos;
-    std::size_t Digits = 0;
-    while (FPos < N && IsDigit(FText[FPos])) {
-      if (Digits++ < 10) T.Param = T.Param * 10 + (FText[FPos] - '0');
-      ++FPos;
-    }
-    T.HasParam = Digits > 0;
-    if (Negative) T.Param = -T.Param;
-    if (FPos < N && FText[FPos] == ' ') ++FPos;
-    // Binary data holds any byte, braces too.
-    if (T.Name == "bin" && T.Param > 0) FPos += std::size_t(std::min<Int64>(T.Param, Int64(N - FPos)));
-  }
-
-  std::string_view FText;
-  std::size_t FPos;
+  TRtfTokenizer FTokens;
 };
 
 // How far a paragraph's words are looked through for its list: far beyond
@@ -155,17 +134,6 @@ TRtfUnicodeChar RtfUnicodeCharacter(char16_t Unit, TRtfRunFace Run) {
     if (const char16_t C = BulletFaceCharacter(Unit)) return {K::DocumentText, C};
   if (Run.SymbolCharset && Unit > 0xFF && (Unit < 0xD800 || Unit > 0xDFFF)) return {K::DocumentText, Unit};
   return {K::Text, Unit};
-}
-
-std::size_t RtfGroupEnd(std::string_view Text, std::size_t Pos) {
-  TScanner S(Text, Pos);
-  std::size_t Depth = 1;
-  for (;;) {
-    const TToken T = S.Next();
-    if (T.Kind == TToken::End) return Text.size();
-    if (T.Kind == TToken::Open) ++Depth;
-    else if (T.Kind == TToken::Close && --Depth == 0) return S.Pos();
-  }
 }
 
 void TRtfListFaces::ReadListTable(std::string_view Group) {

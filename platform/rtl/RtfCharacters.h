@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/rtl/RtfGrammar.h"
 #include "platform/rtl/Types.h"
 
 // A code page the conversions can read: Mac East Asian pages read as the
@@ -89,11 +90,6 @@ TRtfUnicodeChar RtfUnicodeCharacter(char16_t Unit, TRtfRunFace Run);
 // shown in the document's face.
 bool RtfIsBulletFace(std::u16string_view Name);
 bool RtfIsBulletFace(std::string_view Name);
-
-// A group's end: the position just past the brace that closes the group
-// that Pos lies inside (its opening brace already passed); Text's size
-// when it never closes. Escaped braces and "\binN" data are no braces.
-std::size_t RtfGroupEnd(std::string_view Text, std::size_t Pos);
 
 // The level (0 for a list's first) of the list paragraph whose list text
 // ("\listtext" or the older "\pntext" group) Pos lies inside, as the

@@ -71,7 +71,8 @@ TEST(TDCRtfImporter, TextComesOutAsTheDocumentMeansIt) {
       {"{\\rtf1{\\*\\generator Writer 1.0;}{\\stylesheet{\\s0 Normal;}}T}", "T", "starred and style-sheet groups are dropped"},
       {"{\\rtf1{\\s1 Styled}{\\pnlvlblt B}{\\pntext A}}", "StyledBA", "paragraph-style and list groups are text (no substring match)"},
       {"{\\rtf1{\\info{\\title T}{\\author A}{\\operator O}}x}", "x", "title, author and operator are dropped"},
-      {"{\\rtf1{\\pict\\wmetafile8 0102}{\\object x}y}", "y", "pictures and objects are dropped"},
+      {"{\\rtf1{\\pict\\wmetafile8 0102}{\\object{\\*\\objdata 0102}{\\result r}}y}", "ry",
+       "pictures and objects' data are dropped; an object's result shows"},
       {"{\\rtf1{\\pict\\bin3 }{}}z}", "z", "binary picture data with braces is stepped over"},
       {"{\\rtf1 a\\\\b\\{c\\}}", "a\\b{c}", "escaped backslash and braces are literal"},
       {"{\\rtf1 a\\~b\\-c}", "a bc", "non-breaking space is a blank; the optional hyphen shows nothing"},
@@ -115,8 +116,10 @@ TEST(TDCRtfImporter, TextComesOutAsTheDocumentMeansIt) {
       {"{\\rtf1 {\\field{\\fldinst HYPERLINK x}{\\fldrslt link}} {\\field{\\*\\fldinst{ HYPERLINK y}}{\\fldrslt{\\ul two}}}}",
        "link two", "a field keeps its result, never its instruction"},
       {"{\\rtf1 a\\nestcell b}", "a\tb", "a nested table's cells are separated"},
-      {"{\\rtf1 a\\cell{\\*\\nesttableprops\\trowd\\cellx100 b\\nestcell\\nestrow}c}", "a\tb\tc",
-       "text a writer put in a nested row's definition is kept"},
+      {"{\\rtf1 a\\cell{\\*\\nesttableprops\\trowd\\cellx100 b\\nestcell\\nestrow}c}", "a\tb\t\r\nc",
+       "text a writer put in a nested row's definition is kept, and the nested row ends its line"},
+      {"{\\rtf1 a\\nestcell b\\nestcell{\\*\\nesttableprops\\trowd\\cellx100\\nestrow}{\\nonesttables\\par}c\\cell\\row}",
+       "a\tb\t\r\nc\t\r\n", "a nested row ends once: its fallback for readers without nested tables is skipped"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
