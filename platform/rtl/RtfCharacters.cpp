@@ -9,6 +9,19 @@ namespace {
 bool IsLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
 
+int HexDigit(char C) {
+  if (IsDigit(C)) return C - '0';
+  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
+  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
+  return -1;
+}
+
+// The byte of "\'hh"'s two digits; -1 when they are not two hex digits.
+int HexByte(std::string_view Digits) {
+  if (Digits.size() < 2 || HexDigit(Digits[0]) < 0 || HexDigit(Digits[1]) < 0) return -1;
+  return HexDigit(Digits[0]) * 16 + HexDigit(Digits[1]);
+}
+
 // One piece of RTF at a time: a brace, a control word with its parameter,
 // a control symbol or a byte of text.
 struct TToken {
@@ -16,6 +29,8 @@ struct TToken {
   std::string_view Name;  // a word's, without its backslash
   bool HasParam = false;
   Int64 Param = 0;
+  int Hex = -1;           // a "\'hh" symbol's byte
+  char Char = 0;          // a text byte, or the character a symbol escapes
 };
 
 class TScanner {
@@ -30,12 +45,16 @@ public:
     const char C = FText[FPos++];
     if (C == '{') T.Kind = TToken::Open;
     else if (C == '}') T.Kind = TToken::Close;
-    else if (C != '\\') T.Kind = TToken::Text;
+    else if (C != '\\') T.Kind = TToken::Text, T.Char = C;
     else if (FPos < N && IsLetter(FText[FPos])) ReadWord(T);
     else {
       T.Kind = TToken::Symbol;
-      if (FPos < N && FText[FPos] == '\'') FPos = std::min(N, FPos + 3);
-      else if (FPos < N) ++FPos;
+      if (FPos < N && FText[FPos] == '\'') {
+        T.Hex = HexByte(FText.substr(FPos + 1, 2));
+        FPos = std::min(N, FPos + 3);
+      } else if (FPos < N) {
+        T.Char = FText[FPos++];
+      }
     }
     return T;
   }
@@ -129,6 +148,21 @@ bool RtfIsBulletFace(std::u16string_view Name) { return IsBulletFace(Name); }
 bool RtfIsBulletFace(std::string_view Name) { return IsBulletFace(Name); }
 
 namespace {
+template <class TChar>
+TRtfFontCharset FaceCharset(std::basic_string_view<TChar> Name, TRtfFontCharset Given) {
+  const bool Symbol = IsSymbolFace(Name);
+  if (!Symbol && !IsBulletFace(Name)) return Given;
+  // Charsets that name no script stay as they are read today.
+  const bool Script = Given.Charset > DEFAULT_CHARSET && Given.Charset != SYMBOL_CHARSET;
+  if (!Script) return {Given.Charset, 0};
+  return {Symbol ? SYMBOL_CHARSET : ANSI_CHARSET, 0};
+}
+}  // namespace
+
+TRtfFontCharset RtfFaceCharset(std::u16string_view Name, TRtfFontCharset Given) { return FaceCharset(Name, Given); }
+TRtfFontCharset RtfFaceCharset(std::string_view Name, TRtfFontCharset Given) { return FaceCharset(Name, Given); }
+
+namespace {
 
 // The characters LibreOffice's bullet face draws at the private-use codes
 // LibreOffice writes for its list types' bullets.
@@ -141,6 +175,18 @@ char16_t BulletFaceCharacter(char16_t Unit) {
   }
 }
 
+// The bullets of Word's own bullet gallery that are Wingdings codes, as the
+// characters Wingdings draws for them.
+char16_t WordGalleryBullet(char16_t Unit) {
+  switch (Unit) {
+    case 0xF0A7: return u'\u25AA';  // black small square
+    case 0xF076: return u'\u2756';  // black diamond minus white X
+    case 0xF0D8: return u'\u27A2';  // arrowhead
+    case 0xF0FC: return u'\u2713';  // check mark
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 TRtfUnicodeChar RtfUnicodeCharacter(char16_t Unit, TRtfRunFace Run) {
@@ -148,6 +194,8 @@ TRtfUnicodeChar RtfUnicodeCharacter(char16_t Unit, TRtfRunFace Run) {
   if (Unit >= 0xF020 && Unit <= 0xF0FF) {
     if (!RtfSymbolCodeShows(Unit)) return {K::Drop, 0};
     if (Unit == 0xF020) return {K::Blank, u' '};
+    if (Run.ListFaceMissing && !Run.SymbolCharset && !Run.SymbolFace)
+      if (const char16_t C = WordGalleryBullet(Unit)) return {K::DocumentText, C};
     const char16_t Code = Unit & 0xFF;
     return {Run.SymbolCharset || Run.SymbolFace ? K::FaceCode : K::SymbolCode, Code};
   }
@@ -168,16 +216,63 @@ std::size_t RtfGroupEnd(std::string_view Text, std::size_t Pos) {
   }
 }
 
+namespace {
+
+// A level's "\leveltext" group, from just past its word to its end: its
+// first character counts those of the label that follow; "\uN" characters
+// drop the fallback "\ucN" says (one unless said); ";" ends it.
+std::u16string ReadLevelText(TScanner& S) {
+  std::u16string Text;
+  int Uc = 1, Fallback = 0;
+  const auto Add = [&](char16_t C) {
+    if (Fallback > 0) --Fallback;
+    else Text += C;
+  };
+  bool Ended = false;  // the ";": what follows up to the group's end is no label
+  for (int Depth = 1; Depth > 0;) {
+    const TToken T = S.Next();
+    if (T.Kind == TToken::End) break;
+    if (T.Kind == TToken::Open) ++Depth;
+    else if (T.Kind == TToken::Close) --Depth;
+    else if (Ended) continue;
+    else if (T.Kind == TToken::Word && T.Name == "uc" && T.HasParam) Uc = int(std::clamp<Int64>(T.Param, 0, 8));
+    else if (T.Kind == TToken::Word && T.Name == "u" && T.HasParam) {
+      Fallback = 0;
+      Add(char16_t(T.Param & 0xFFFF));
+      Fallback = Uc;
+    } else if (T.Kind == TToken::Symbol && T.Hex >= 0) Add(char16_t(T.Hex));
+    else if (T.Kind == TToken::Symbol && T.Char != 0 && T.Char != '*') Add(char16_t(Byte(T.Char)));
+    else if (T.Kind == TToken::Text && T.Char == ';' && Fallback == 0) Ended = true;
+    else if (T.Kind == TToken::Text && T.Char != '\r' && T.Char != '\n') Add(char16_t(Byte(T.Char)));
+  }
+  if (Text.empty()) return Text;
+  const std::size_t Count = std::min<std::size_t>(Text[0], Text.size() - 1);
+  return Text.substr(1, Count);
+}
+
+}  // namespace
+
 void TRtfListFaces::ReadListTable(std::string_view Group) {
-  // Depth 1 is the table's own group, 2 a list's, 3 a level's; deeper
-  // groups (the level's text and numbers) say nothing of its face.
+  // Depth 1 is the table's own group, 2 a list's, 3 a level's; of deeper
+  // groups only the level's text says something of it (its "\fN" is the
+  // number's).
   TScanner S(Group, 0);
   int Depth = 1, ListId = 0;
-  std::vector<int> Levels;
+  std::vector<TRtfListLevel> Levels;
   bool InList = false;
   for (TToken T = S.Next(); T.Kind != TToken::End; T = S.Next()) {
     if (T.Kind == TToken::Open) {
       ++Depth;
+      if (Depth == 4 && InList && !Levels.empty()) {
+        TScanner Inside(Group, S.Pos());
+        const TToken First = Inside.Next();
+        if (First.Kind == TToken::Word && First.Name == "leveltext") {
+          Levels.back().Text = ReadLevelText(Inside);
+          Levels.back().TextGiven = true;
+          S = Inside;
+          --Depth;
+        }
+      }
     } else if (T.Kind == TToken::Close) {
       if (Depth == 2 && InList) {
         if (ListId != 0) FListLevels[ListId] = std::move(Levels);
@@ -189,8 +284,13 @@ void TRtfListFaces::ReadListTable(std::string_view Group) {
     } else if (T.Kind == TToken::Word) {
       if (Depth == 2 && T.Name == "list") InList = true;
       else if (Depth == 2 && InList && T.Name == "listid" && T.HasParam) ListId = ClampedNumber(T.Param);
-      else if (Depth == 3 && InList && T.Name == "listlevel" && Levels.size() < 9) Levels.push_back(-1);
-      else if (Depth == 3 && InList && T.Name == "f" && T.HasParam && !Levels.empty()) Levels.back() = ClampedNumber(T.Param);
+      else if (Depth == 3 && InList && T.Name == "listlevel" && Levels.size() < 9) Levels.emplace_back();
+      else if (Depth == 3 && InList && T.HasParam && !Levels.empty()) {
+        TRtfListLevel& L = Levels.back();
+        if (T.Name == "f") L.Font = ClampedNumber(T.Param);
+        else if (T.Name == "levelnfc") L.Format = int(std::clamp<Int64>(T.Param, 0, 255));
+        else if (T.Name == "levelstartat") L.Start = int(std::clamp<Int64>(T.Param, 0, 32767));
+      }
     }
   }
 }
@@ -211,12 +311,20 @@ void TRtfListFaces::ReadOverrideTable(std::string_view Group) {
   }
 }
 
-int TRtfListFaces::LevelFont(int Ls, int Level) const {
+int TRtfListFaces::ListId(int Ls) const {
   const auto O = FOverrides.find(Ls);
-  if (O == FOverrides.end()) return -1;
-  const auto L = FListLevels.find(O->second);
-  if (L == FListLevels.end() || Level < 0 || std::size_t(Level) >= L->second.size()) return -1;
-  return L->second[std::size_t(Level)];
+  return O == FOverrides.end() ? 0 : O->second;
+}
+
+const TRtfListLevel* TRtfListFaces::Level(int Ls, int Level) const {
+  const auto L = FListLevels.find(ListId(Ls));
+  if (L == FListLevels.end() || Level < 0 || std::size_t(Level) >= L->second.size()) return nullptr;
+  return &L->second[std::size_t(Level)];
+}
+
+int TRtfListFaces::LevelFont(int Ls, int Level) const {
+  const TRtfListLevel* L = this->Level(Ls, Level);
+  return L ? L->Font : -1;
 }
 
 namespace {
