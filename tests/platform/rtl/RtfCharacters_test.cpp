@@ -191,6 +191,32 @@ TEST(TRtfListFaces, AListTextWithoutAFaceTakesItsParagraphsListLevels) {
   EXPECT_EQ(TRtfListFaces().ListTextFont("{\\listtext x}\\ls1 y", 1), -1);
 }
 
+TEST(TRtfListFaces, ReadsEachLevelsNumberingAndLabel) {
+  TRtfListFaces F;
+  F.ReadListTable(
+      "{\\list{\\listlevel\\levelnfc4\\levelstartat3{\\leveltext\\leveltemplateid9\\'04\\'00.\\'01);}"
+      "{\\levelnumbers\\'01\\'03;}}"
+      "{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}\\f3}"
+      "{\\listlevel{\\leveltext\\uc2\\'02\\u8226 ab-;}}"
+      "{\\listlevel{\\leveltext\\'05ab;}}{\\listlevel}\\listid4}}");
+  F.ReadOverrideTable("{\\listoverride\\listid4\\ls2}}");
+  EXPECT_EQ(F.ListId(2), 4);
+  EXPECT_EQ(F.ListId(3), 0);
+  const TRtfListLevel* First = F.Level(2, 0);
+  ASSERT_TRUE(First);
+  EXPECT_EQ(First->Format, 4);
+  EXPECT_EQ(First->Start, 3);
+  EXPECT_EQ(First->Text, (std::u16string{0, u'.', 1, u')'}));
+  ASSERT_TRUE(F.Level(2, 1));
+  EXPECT_EQ(F.Level(2, 1)->Text, u"\uF0B7") << "the fallback is dropped";
+  EXPECT_EQ(F.Level(2, 1)->Font, 3);
+  EXPECT_EQ(F.Level(2, 2)->Text, u"\u2022-") << "\\uc2's fallback";
+  EXPECT_EQ(F.Level(2, 3)->Text, u"ab") << "a count past the text";
+  EXPECT_FALSE(F.Level(2, 4)->TextGiven);
+  EXPECT_FALSE(F.Level(2, 5));
+  EXPECT_FALSE(F.Level(3, 0));
+}
+
 TEST(TRtfListFaces, MalformedTablesGiveNoFaces) {
   for (const char* Bad : {"", "}", "{\\list{\\listlevel\\f-3}\\listid-1}}", "{\\list{\\listlevel\\f1", "\\bin999999 {"}) {
     SCOPED_TRACE(Bad);
