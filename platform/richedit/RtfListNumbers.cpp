@@ -4,6 +4,7 @@
 
 namespace {
 constexpr int Levels = 9;
+constexpr int BulletFormat = 23;
 }  // namespace
 
 WideString RtfLevelNumberText(int Format, int N) {
@@ -13,7 +14,7 @@ WideString RtfLevelNumberText(int Format, int N) {
     case 3: return RichNumberText(TRichNumbering::UpperLetter, N);
     case 4: return RichNumberText(TRichNumbering::LowerLetter, N);
     case 22: return (N >= 0 && N < 10 ? u"0" : u"") + RichNumberText(TRichNumbering::Arabic, N);
-    case 23:
+    case BulletFormat:
     case 255: return {};
     default: return RichNumberText(TRichNumbering::Arabic, N);
   }
@@ -38,5 +39,11 @@ WideString TRtfListNumbers::Next(const TRtfListFaces& Lists, int Ls, int Level) 
     if (!Other) continue;
     Label += RtfLevelNumberText(Other->Format, C.Counted[Ch] ? C.Number[Ch] : Other->Start);
   }
+  // A bullet level whose text holds no mark of its own (Cocoa's, which
+  // names its disc elsewhere) shows the common bullet.
+  if (This->Format == BulletFormat && !This->Text.empty() && std::all_of(Label.begin(), Label.end(), [](char16_t Ch) {
+        return Ch <= 0x7F && !((Ch >= u'0' && Ch <= u'9') || (Ch >= u'A' && Ch <= u'Z') || (Ch >= u'a' && Ch <= u'z'));
+      }))
+    return u"\u2022";
   return Label;
 }

@@ -14,7 +14,8 @@ public:
   // Counts a paragraph at level Level of the list "\lsN" names and gives
   // its label. A level counts on from its last paragraph (from its start,
   // "\levelstartatN", at first) until a paragraph of a shallower level
-  // restarts it. Empty when the list table gives the level no text.
+  // restarts it. A bullet level whose text holds no mark (punctuation at
+  // most) shows "•". Empty when the list table gives the level no text.
   WideString Next(const TRtfListFaces& Lists, int Ls, int Level);
 
 private:

@@ -8,15 +8,19 @@ namespace {
 
 // A list (\ls1) of "1.", "a)", "1.a.i" (roman third level) and a bullet
 // level; a second list (\ls2) of the same list (\listid1) and a third of
-// its own starting at 5.
+// its own starting at 5; a fourth of a bullet level whose text names a
+// level it lacks and a full stop, as Cocoa writes its disc.
 TRtfListFaces Lists() {
   TRtfListFaces F;
   F.ReadListTable(
       "{\\list{\\listlevel\\levelnfc0{\\leveltext\\'02\\'00.;}}{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}}"
       "{\\listlevel\\levelnfc2{\\leveltext\\'05\\'00.\\'01.\\'02;}}{\\listlevel\\levelnfc23{\\leveltext\\'01\\u8226 ?;}}"
       "\\listid1}"
-      "{\\list{\\listlevel\\levelnfc22\\levelstartat5{\\leveltext\\'02\\'00.;}}\\listid2}}");
-  F.ReadOverrideTable("{\\listoverride\\listid1\\ls1}{\\listoverride\\listid1\\ls2}{\\listoverride\\listid2\\ls3}}");
+      "{\\list{\\listlevel\\levelnfc22\\levelstartat5{\\leveltext\\'02\\'00.;}}\\listid2}"
+      "{\\list{\\listlevel\\levelnfc23{\\leveltext\\'02\\'05.;}}\\listid3}}");
+  F.ReadOverrideTable(
+      "{\\listoverride\\listid1\\ls1}{\\listoverride\\listid1\\ls2}{\\listoverride\\listid2\\ls3}"
+      "{\\listoverride\\listid3\\ls4}}");
   return F;
 }
 
@@ -29,7 +33,7 @@ TEST(TRtfListNumbers, CountsOnWithinALevelAndRestartsUnderAShallowerOne) {
   } Steps[] = {
       {1, 0, u"1."},    {1, 1, u"a)"},    {1, 1, u"b)"},   {1, 2, u"1.b.i"}, {1, 3, u"\u2022"},
       {1, 2, u"1.b.ii"}, {1, 0, u"2."},   {1, 1, u"a)"},   {2, 0, u"3."},    {3, 0, u"05."},
-      {3, 0, u"06."},   {1, 2, u"3.a.i"}, {9, 0, u""},     {1, 7, u""},
+      {3, 0, u"06."},   {1, 2, u"3.a.i"}, {4, 0, u"\u2022"}, {9, 0, u""},     {1, 7, u""},
   };
   for (const auto& S : Steps) {
     SCOPED_TRACE(std::to_string(&S - Steps));
