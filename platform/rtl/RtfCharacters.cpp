@@ -2,25 +2,13 @@
 
 #include <algorithm>
 
+#include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
 
 namespace {
 
 bool IsLetter(char C) { return (C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z'); }
 bool IsDigit(char C) { return C >= '0' && C <= '9'; }
-
-int HexDigit(char C) {
-  if (IsDigit(C)) return C - '0';
-  if (C >= 'a' && C <= 'f') return C - 'a' + 10;
-  if (C >= 'A' && C <= 'F') return C - 'A' + 10;
-  return -1;
-}
-
-// The byte of "\'hh"'s two digits; -1 when they are not two hex digits.
-int HexByte(std::string_view Digits) {
-  if (Digits.size() < 2 || HexDigit(Digits[0]) < 0 || HexDigit(Digits[1]) < 0) return -1;
-  return HexDigit(Digits[0]) * 16 + HexDigit(Digits[1]);
-}
 
 // One piece of RTF at a time: a brace, a control word with its parameter,
 // a control symbol or a byte of text.
@@ -50,7 +38,7 @@ public:
     else {
       T.Kind = TToken::Symbol;
       if (FPos < N && FText[FPos] == '\'') {
-        T.Hex = HexByte(FText.substr(FPos + 1, 2));
+        T.Hex = FPos + 2 < N ? HexByteValue(FText[FPos + 1], FText[FPos + 2]) : -1;
         FPos = std::min(N, FPos + 3);
       } else if (FPos < N) {
         T.Char = FText[FPos++];
