@@ -2005,7 +2005,7 @@ void TRtfParser::ApplyListLabel(TRichParaFormat& Pf, const TRichCharFormat& Mark
       const TRtfUnicodeChar U = RtfUnicodeCharacter(C, Missing);
       if (U.Kind == TRtfUnicodeChar::DocumentText) C = U.Char;
       else if (U.Kind == TRtfUnicodeChar::SymbolCode)
-        C = char16_t(SymbolFaceCharacter(TSymbolFace::Symbol, U.Char));
+        if (const char32_t Symbol = SymbolFaceCharacter(TSymbolFace::Symbol, U.Char)) C = char16_t(Symbol);
     }
   }
   Pf.Numbering = TRichNumbering::Label;
