@@ -175,6 +175,9 @@ TEST_F(RtfCharacterRoads, ListTextsReadAndSavedAsTheOriginalShowsThem) {
                             Rows + "\\pard After\\par}";
   const fs::path TableIn = Work.Path() / "list-table.rtf";
   std::ofstream(TableIn, std::ios::binary) << Table;
+  // LibreOffice's bullet face marked Japanese, its dash a list text.
+  const fs::path DashIn = Work.Path() / "list-dash.rtf";
+  std::ofstream(DashIn, std::ios::binary) << Fonts << "{\\listtext\\pard\\plain\\f12 \\'96\\tab}Item\\par}";
   const struct {
     const char* Why;
     fs::path In;
@@ -185,6 +188,7 @@ TEST_F(RtfCharacterRoads, ListTextsReadAndSavedAsTheOriginalShowsThem) {
        "Word'sbullets,thelistfacesmissingfromthefonttable:\u2022Roundbullet\u25AASquarebullet\u2713Checkbullet"
        "\u27A2Arrowbullet"},
       {"list items in a table's second cells", TableIn, "A\u2022BA\u2022BA\u2022BAfter"},
+      {"OpenSymbol's dash marked Japanese", DashIn, "\u2013Item"},
   };
   for (const auto& C : Documents) {
     SCOPED_TRACE(C.Why);
