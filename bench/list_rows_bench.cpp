@@ -34,7 +34,7 @@ void BM_EditorImportListRows(benchmark::State& State) {
   }
   State.SetBytesProcessed(Int64(State.iterations()) * Int64(Doc.size()));
 }
-BENCHMARK(BM_EditorImportListRows)->RangeMultiplier(2)->Range(1000, 8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EditorImportListRows)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 void BM_RichEditReadListRows(benchmark::State& State) {
   const std::string Doc = ListRows(int(State.range(0)));
@@ -44,6 +44,6 @@ void BM_RichEditReadListRows(benchmark::State& State) {
   }
   State.SetBytesProcessed(Int64(State.iterations()) * Int64(Doc.size()));
 }
-BENCHMARK(BM_RichEditReadListRows)->RangeMultiplier(2)->Range(1000, 8000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RichEditReadListRows)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(8000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
