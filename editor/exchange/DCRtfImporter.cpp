@@ -351,6 +351,9 @@ void TRTFConverter::ReadFontTable(Byte DocCharset, UINT DocReadPage) {
   const auto EndEntry = [&] {
     Name = Trim(Name);
     if (!Name.empty()) {
+      const TRtfFontCharset Read = RtfFaceCharset(std::string_view(Name), {CharsetGiven ? Charset : -1, CodePage});
+      if (CharsetGiven) Charset = Byte(Read.Charset);
+      CodePage = Read.Cpg;
       UINT ReadPage = 0;
       // The font's own code page says how its bytes read, whatever its
       // charset says (LibreOffice gives "\fcharset0\cpg1251" to a Cyrillic
@@ -691,7 +694,9 @@ void TInternalImporter::ComputeFont() {
     BulletFace = RtfIsBulletFace(std::string_view(Default));
   }
   FRunFont->SetCharset(Charset);
-  FRunFace = {Charset == SYMBOL_CHARSET, IsSymbolFace(std::string_view(FRunFont->GetName())), BulletFace};
+  const bool ListFaceMissing = L.ListFace >= 0 && !(FFontTable && FFontTable->Find(L.ListFace));
+  FRunFace = {Charset == SYMBOL_CHARSET, IsSymbolFace(std::string_view(FRunFont->GetName())), BulletFace,
+              ListFaceMissing};
   FRunFont->SetSize(Size < 0 ? 12 : Size);
   FRunFont->SetColor(TColor(Color < 0 ? 0 : Color));
   FRunFont->SetStyle(Style);
@@ -1408,7 +1413,10 @@ void TRtfImporter::IndentListItem() {
   // or a previous paragraph's that no \pard ended.
   const int After = RtfListTextLevel(FText, std::size_t(FParser->SourcePtr() - FText.data()));
   const Integer Level = After >= 0 ? After : std::min<Integer>(FListLevel, 8);
-  if (Level > 0) AddRun(AnsiString(size_t(Level * ListLevelIndent), ' '));
+  // Only a line the item opens shows its depth: after a cell's TAB the
+  // blanks would be a word start the next row's TAB lines up with, and
+  // each row would stand a level further in than the one above.
+  if (Level > 0 && !FStyles->LineOpen()) AddRun(AnsiString(size_t(Level * ListLevelIndent), ' '));
 }
 
 void TRtfImporter::ReadPageWord(bool Section, std::optional<Integer> TRtfPageGeometry::*Value) {

@@ -413,8 +413,10 @@ private:
   // Whether the run is in a symbol font, whose bytes are its codes.
   bool InSymbolRun();
   // A list item's text (its bullet or number) is about to be read: an item
-  // of a nested level opens with ListLevelIndent blanks a level, so that
-  // the editor's plain line shows, and its RTF gives, how deep it stands.
+  // of a nested level that opens its line opens with ListLevelIndent
+  // blanks a level, so that the editor's plain line shows, and its RTF
+  // gives, how deep it stands. An item inside a line (a table's second
+  // cell) has none.
   void IndentListItem();
   static constexpr Integer ListLevelIndent = 4;
   // A control word of the page's geometry, of the first section's own page

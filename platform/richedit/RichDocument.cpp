@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace {
 
@@ -282,4 +284,44 @@ WideString TRichDocument::PlainText() const {
     }
   }
   return R;
+}
+
+namespace {
+
+WideString Letters(int N, char16_t A) {
+  // 1 -> a ... 26 -> z, 27 -> aa, as word processors count list items.
+  WideString S;
+  const int Repeat = (N - 1) / 26 + 1;
+  S.assign(std::size_t(std::min(Repeat, 64)), char16_t(A + (N - 1) % 26));
+  return S;
+}
+
+WideString Roman(int N, bool Upper) {
+  static const std::pair<int, const char*> Parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
+                                                       {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
+                                                       {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
+                                                       {1, "i"}};
+  WideString S;
+  for (const auto& [V, T] : Parts)
+    while (N >= V) {
+      for (const char* C = T; *C; ++C) S += char16_t(Upper ? *C - 'a' + 'A' : *C);
+      N -= V;
+    }
+  return S;
+}
+
+}  // namespace
+
+WideString RichNumberText(TRichNumbering Kind, int N) {
+  switch (Kind) {
+    case TRichNumbering::Arabic: {
+      const std::string D = std::to_string(N);
+      return WideString(D.begin(), D.end());
+    }
+    case TRichNumbering::LowerLetter: return Letters(std::max(N, 1), u'a');
+    case TRichNumbering::UpperLetter: return Letters(std::max(N, 1), u'A');
+    case TRichNumbering::LowerRoman: return Roman(N, false);
+    case TRichNumbering::UpperRoman: return Roman(N, true);
+    default: return {};
+  }
 }

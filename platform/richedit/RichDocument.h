@@ -76,7 +76,13 @@ struct TRichCharFormat {
 enum class TRichAlignment : Byte { Left, Center, Right, Justify };
 enum class TRichTabKind : Byte { Left, Center, Right, Decimal, Bar };
 enum class TRichTabLeader : Byte { None, Dots, MiddleDots, Hyphens, Underline, Thick, Equals };
-enum class TRichNumbering : Byte { None, Bullet, Arabic, LowerLetter, UpperLetter, LowerRoman, UpperRoman };
+// Label: the mark is NumberingTextBefore as it stands, a list level's text
+// its reader numbered.
+enum class TRichNumbering : Byte { None, Bullet, Arabic, LowerLetter, UpperLetter, LowerRoman, UpperRoman, Label };
+
+// Item N of a list counted as Kind: "3", "c", "iii" …; empty for a mark
+// that counts nothing.
+WideString RichNumberText(TRichNumbering Kind, int N);
 
 struct TRichTabStop {
   Integer Position = 0;  // twips from the left margin (not from the indent)

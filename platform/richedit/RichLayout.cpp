@@ -1845,60 +1845,22 @@ TRichPage TRichLayout::Paginate(Integer CpMin, Integer CpMax, int HeightTwips) {
 
 // ---- numbering ----------------------------------------------------------------------
 
-namespace {
-
-WideString Letters(int N, char16_t A) {
-  // 1 -> a ... 26 -> z, 27 -> aa, as word processors count list items.
-  WideString S;
-  const int Repeat = (N - 1) / 26 + 1;
-  S.assign(std::size_t(std::min(Repeat, 64)), char16_t(A + (N - 1) % 26));
-  return S;
-}
-
-WideString Roman(int N, bool Upper) {
-  static const std::pair<int, const char*> Parts[] = {{1000, "m"}, {900, "cm"}, {500, "d"}, {400, "cd"},
-                                                       {100, "c"},  {90, "xc"},  {50, "l"},  {40, "xl"},
-                                                       {10, "x"},   {9, "ix"},   {5, "v"},   {4, "iv"},
-                                                       {1, "i"}};
-  WideString S;
-  for (const auto& [V, T] : Parts)
-    while (N >= V) {
-      for (const char* C = T; *C; ++C) S += char16_t(Upper ? *C - 'a' + 'A' : *C);
-      N -= V;
-    }
-  return S;
-}
-
-}  // namespace
-
 WideString TRichLayout::NumberingText(Integer Index) const {
   const auto& Paras = FDoc.Paragraphs();
   const TRichParaFormat& F = *Paras.at(std::size_t(Index)).Format;
   WideString Body;
+  if (F.Numbering == TRichNumbering::Label) return F.NumberingTextBefore;
   if (F.Numbering == TRichNumbering::Bullet) {
     // A bullet is one mark: the text the list gives before it is the bullet
     // itself (Word writes the Symbol bullet there), else the standard one.
     Body = F.NumberingTextBefore.empty() ? WideString(u"\u2022") : F.NumberingTextBefore;
     return Body + F.NumberingTextAfter;
-  } else {
-    int N = int(std::clamp<Integer>(F.NumberingStart, 0, 32767));
-    for (Integer I = Index; I > 0; --I) {
-      const TRichParaFormat& Prev = *Paras[std::size_t(I - 1)].Format;
-      if (Prev.Numbering != F.Numbering || Prev.NumberingStart != F.NumberingStart) break;
-      ++N;
-    }
-    switch (F.Numbering) {
-      case TRichNumbering::Arabic: {
-        const std::string D = std::to_string(N);
-        Body.assign(D.begin(), D.end());
-        break;
-      }
-      case TRichNumbering::LowerLetter: Body = Letters(std::max(N, 1), u'a'); break;
-      case TRichNumbering::UpperLetter: Body = Letters(std::max(N, 1), u'A'); break;
-      case TRichNumbering::LowerRoman: Body = Roman(N, false); break;
-      case TRichNumbering::UpperRoman: Body = Roman(N, true); break;
-      default: break;
-    }
   }
-  return F.NumberingTextBefore + Body + F.NumberingTextAfter;
+  int N = int(std::clamp<Integer>(F.NumberingStart, 0, 32767));
+  for (Integer I = Index; I > 0; --I) {
+    const TRichParaFormat& Prev = *Paras[std::size_t(I - 1)].Format;
+    if (Prev.Numbering != F.Numbering || Prev.NumberingStart != F.NumberingStart) break;
+    ++N;
+  }
+  return F.NumberingTextBefore + RichNumberText(F.Numbering, N) + F.NumberingTextAfter;
 }

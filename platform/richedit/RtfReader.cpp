@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/richedit/FieldInstruction.h"
+#include "platform/richedit/RtfListNumbers.h"
 #include "platform/richedit/RtfReader_p.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/RtfCharacters.h"
 #include "platform/rtl/Exceptions.h"
+#include "platform/rtl/SymbolFaces.h"
 #include "platform/rtl/NumberedNames.h"
 #include "platform/rtl/Utf16.h"
 
@@ -87,6 +90,8 @@ struct TState {
   bool StyleSaved = false;
   int DefinedFont = -1;     // the font-table entry this group's \f started
   int ListFace = -1;        // a "\listtext" that names no face: its list level's, which \plain keeps
+  int ListLs = -1;          // the paragraph's list, "\lsN"; -1 none
+  int ListLevel = 0;        // and its level there, "\ilvlN"
 };
 
 // A font-table entry but its name. The table of a long document may name
@@ -204,7 +209,9 @@ private:
   struct TNestedRow;
   TNestedRow& NestedRowAt(size_t Level);
   void CloseNestedRows(size_t From);
-  void ApplyNumberingLook(TRichParaFormat& Pf, const TRichCharFormat& Mark);
+  void ApplyNumberingLook(TRichParaFormat& Pf, const TRichCharFormat& Mark, const TNumberingLook& Look);
+  TRichParaFormat EndingFormat(const TRichCharFormat& Mark);
+  void ApplyListLabel(TRichParaFormat& Pf, const TRichCharFormat& Mark, WideString Label, int Face);
   void StartSection(TRichParaFormat& Pf);
   Integer EnsureRow();
   void CloseRow();
@@ -226,6 +233,8 @@ private:
   TRtfFallback FFallback;    // the \uc fallback of the last \u
 
   TRtfListFaces FListFaces;
+  TRtfListNumbers FListNumbers;
+  bool FListTextRead = false;  // the open paragraph's "\listtext" group: its label as the document gives it
   std::string FBytes;        // text bytes not decoded yet, all in FBytesCp
   UINT FBytesCp = 1252;
   WideString FWide;          // decoded text not yet handed to its destination
@@ -338,10 +347,8 @@ TRichDocument TRtfParser::Run() {
     FlushText();
   }
   CloseRow();
-  TState& S = St();
   const TRichCharFormat Mark = EffectiveFormat();
-  TRichParaFormat Pf = S.Pf;
-  ApplyNumberingLook(Pf, Mark);
+  TRichParaFormat Pf = EndingFormat(Mark);
   PageSides(Pf);
   if (!FDoc.OpenParagraphEmpty()) StartSection(Pf);
   FDoc.Finish(Pf, Mark);
@@ -693,13 +700,16 @@ UINT TRtfParser::CurrentCodePage() {
 TRtfRunFace TRtfParser::RunFace() {
   const UINT Cp = CurrentCodePage();
   // A font's name is text of its own: no face draws it yet.
-  if (St().Dest == TDest::FontTable) return {Cp == CP_SYMBOL, false, false};
+  if (St().Dest == TDest::FontTable) return {Cp == CP_SYMBOL, false, false, false};
   if (!FLastFontFaceKnown) {
     const TFontRef F = Font(FLastFontLookup);
-    FLastFontFace = {Cp == CP_SYMBOL, F && IsSymbolFace(F.Name), F && RtfIsBulletFace(F.Name)};
+    FLastFontFace = {Cp == CP_SYMBOL, F && IsSymbolFace(F.Name), F && RtfIsBulletFace(F.Name), false};
     FLastFontFaceKnown = true;
   }
-  return FLastFontFace;
+  TRtfRunFace Face = FLastFontFace;
+  const TState& S = St();
+  Face.ListFaceMissing = S.ListFace >= 0 && S.Font == S.ListFace && !Font(S.ListFace);
+  return Face;
 }
 
 void TRtfParser::AddBytes(std::string_view B) {
@@ -891,7 +901,12 @@ TFontRef TRtfParser::Font(int N) const {
 }
 
 void TRtfParser::KeepDefinedFont() {
-  if (FCurFont >= 0) FFonts.Set(FCurFont, FCurName, FCurInfo);
+  if (FCurFont >= 0) {
+    const TRtfFontCharset Read = RtfFaceCharset(std::u16string_view(FCurName), {FCurInfo.Charset, FCurInfo.CodePage});
+    FCurInfo.Charset = std::int16_t(Read.Charset);
+    FCurInfo.CodePage = Read.Cpg;
+    FFonts.Set(FCurFont, FCurName, FCurInfo);
+  }
   FCurFont = -1;
   FCurInfo = TFontInfo();
   FCurName.clear();
@@ -1410,6 +1425,7 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
       return false;
     case TRtfWord::listtext:
       if (Parent != TDest::Normal) return false;
+      FListTextRead = true;
       if (const int Face = FListFaces.ListTextFont(FIn, FPos); Face >= 0) {
         S.Font = S.ListFace = Face;
         FLastFontLookup = -3;
@@ -1578,6 +1594,8 @@ void TRtfParser::ParaWord(TRtfWord W, bool HasParam, Int64 Param) {
     case TRtfWord::pard:
       P = TRichParaFormat();
       S.PnLook = TNumberingLook();
+      S.ListLs = -1;
+      S.ListLevel = 0;
       S.InTable = false;
       S.Itap = 0;
       S.TabKind = TRichTabKind::Left;
@@ -1642,6 +1660,8 @@ void TRtfParser::ParaWord(TRtfWord W, bool HasParam, Int64 Param) {
       break;
     }
     case TRtfWord::pnlvlblt: P.Numbering = TRichNumbering::Bullet; break;
+    case TRtfWord::ls: S.ListLs = int(std::clamp<Int64>(Param, -1, 0x7FFFFFFF)); break;
+    case TRtfWord::ilvl: S.ListLevel = int(std::clamp<Int64>(Param, 0, 8)); break;
     case TRtfWord::pnlvlbody:
       if (P.Numbering == TRichNumbering::None) P.Numbering = TRichNumbering::Arabic;
       break;
@@ -1882,8 +1902,7 @@ void TRtfParser::NestedRowEnd(const TRichTableRow* Def) {
 // what the \pn group set. A bullet without a font of its own is the
 // control's bullet, in Symbol, as the control itself writes it
 // (\pnf Symbol, \pntxtb \'B7): text bytes given for it are symbol codes.
-void TRtfParser::ApplyNumberingLook(TRichParaFormat& Pf, const TRichCharFormat& Mark) {
-  const TNumberingLook& L = St().PnLook;
+void TRtfParser::ApplyNumberingLook(TRichParaFormat& Pf, const TRichCharFormat& Mark, const TNumberingLook& L) {
   const bool SymbolBullet = Pf.Numbering == TRichNumbering::Bullet && L.Font < 0;
   if (Pf.Numbering == TRichNumbering::None || (!L.Given() && !SymbolBullet)) return;
   const TRichParagraph& Open = FDoc.Paragraphs().back();
@@ -1915,15 +1934,52 @@ void TRtfParser::ApplyNumberingLook(TRichParaFormat& Pf, const TRichCharFormat& 
   Pf.NumberingFormat = FDoc.InternFormat(F);
 }
 
+// The open paragraph's format as it ends: with its \pn numbering's look,
+// or, a list paragraph whose "\listtext" group did not show its label,
+// with the label its list level gives it. Every list paragraph counts.
+TRichParaFormat TRtfParser::EndingFormat(const TRichCharFormat& Mark) {
+  const TState& S = St();
+  TRichParaFormat Pf = S.Pf;
+  const bool ListTextRead = std::exchange(FListTextRead, false);
+  const WideString Label = S.ListLs >= 0 ? FListNumbers.Next(FListFaces, S.ListLs, S.ListLevel) : WideString();
+  if (Pf.Numbering == TRichNumbering::None && !ListTextRead && !Label.empty())
+    ApplyListLabel(Pf, Mark, Label, FListFaces.LevelFont(S.ListLs, S.ListLevel));
+  else
+    ApplyNumberingLook(Pf, Mark, S.PnLook);
+  return Pf;
+}
+
+// A list level's label as its paragraph's mark, in the level's face (Face;
+// -1 none). In a face the font table lacks, Word's bullet codes are the
+// bullets Word shows.
+void TRtfParser::ApplyListLabel(TRichParaFormat& Pf, const TRichCharFormat& Mark, WideString Label, int Face) {
+  TNumberingLook Look;
+  if (Face >= 0 && Font(Face)) {
+    Look.Font = Face;
+  } else if (Face >= 0) {
+    TRtfRunFace Missing;
+    Missing.ListFaceMissing = true;
+    for (char16_t& C : Label) {
+      const TRtfUnicodeChar U = RtfUnicodeCharacter(C, Missing);
+      if (U.Kind == TRtfUnicodeChar::DocumentText) C = U.Char;
+      else if (U.Kind == TRtfUnicodeChar::SymbolCode)
+        if (const char32_t Symbol = SymbolFaceCharacter(TSymbolFace::Symbol, U.Char)) C = char16_t(Symbol);
+    }
+  }
+  Pf.Numbering = TRichNumbering::Label;
+  Pf.NumberingTextBefore = std::move(Label);
+  Pf.NumberingTextAfter.clear();
+  ApplyNumberingLook(Pf, Mark, Look);
+}
+
 void TRtfParser::EndParagraph(TRichParagraphEnd End, bool NestedCell) {
   FlushText();
-  TState& S = St();
+  const TState& S = St();
   const TRichCharFormat Mark = EffectiveFormat();
-  if (S.Pf.Numbering != TRichNumbering::None) {
-    TRichParaFormat Pf = S.Pf;
-    ApplyNumberingLook(Pf, Mark);
-    EndParagraphWith(End, Pf, Mark, NestedCell);
+  if (S.Pf.Numbering != TRichNumbering::None || S.ListLs >= 0) {
+    EndParagraphWith(End, EndingFormat(Mark), Mark, NestedCell);
   } else {
+    FListTextRead = false;
     EndParagraphWith(End, S.Pf, Mark, NestedCell);
   }
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
 
 namespace {
@@ -11,9 +12,11 @@ namespace {
 // text (each line end a piece of its own).
 struct TToken {
   enum TKind : Byte { End, Open, Close, Word, Symbol, Text } Kind = End;
-  std::string_view Name;  // a word's, without its backslash
+  std::string_view Name;  // a word's, without its backslash; a text run
   bool HasParam = false;
   Int64 Param = 0;
+  int Hex = -1;           // a "\'hh" symbol's byte
+  char Char = 0;          // the character a symbol escapes
 };
 
 class TScanner {
@@ -33,7 +36,13 @@ public:
       case TRtfToken::Close: T.Kind = TToken::Close; break;
       case TRtfToken::Word: T.Kind = TToken::Word; break;
       case TRtfToken::Symbol:
-      case TRtfToken::Hex: T.Kind = TToken::Symbol; break;
+        T.Kind = TToken::Symbol;
+        T.Char = R.Name.empty() ? 0 : R.Name[0];
+        break;
+      case TRtfToken::Hex:
+        T.Kind = TToken::Symbol;
+        T.Hex = R.HasParam ? int(R.Param) : -1;
+        break;
       case TRtfToken::Text: T.Kind = TToken::Text; break;
     }
     return T;
@@ -108,6 +117,21 @@ bool RtfIsBulletFace(std::u16string_view Name) { return IsBulletFace(Name); }
 bool RtfIsBulletFace(std::string_view Name) { return IsBulletFace(Name); }
 
 namespace {
+template <class TChar>
+TRtfFontCharset FaceCharset(std::basic_string_view<TChar> Name, TRtfFontCharset Given) {
+  const bool Symbol = IsSymbolFace(Name);
+  if (!Symbol && !IsBulletFace(Name)) return Given;
+  // Charsets that name no script stay as they are read today.
+  const bool Script = Given.Charset > DEFAULT_CHARSET && Given.Charset != SYMBOL_CHARSET;
+  if (!Script) return {Given.Charset, 0};
+  return {Symbol ? SYMBOL_CHARSET : ANSI_CHARSET, 0};
+}
+}  // namespace
+
+TRtfFontCharset RtfFaceCharset(std::u16string_view Name, TRtfFontCharset Given) { return FaceCharset(Name, Given); }
+TRtfFontCharset RtfFaceCharset(std::string_view Name, TRtfFontCharset Given) { return FaceCharset(Name, Given); }
+
+namespace {
 
 // The characters LibreOffice's bullet face draws at the private-use codes
 // LibreOffice writes for its list types' bullets.
@@ -120,6 +144,18 @@ char16_t BulletFaceCharacter(char16_t Unit) {
   }
 }
 
+// The bullets of Word's own bullet gallery that are Wingdings codes, as the
+// characters Wingdings draws for them.
+char16_t WordGalleryBullet(char16_t Unit) {
+  switch (Unit) {
+    case 0xF0A7: return u'\u25AA';  // black small square
+    case 0xF076: return u'\u2756';  // black diamond minus white X
+    case 0xF0D8: return u'\u27A2';  // arrowhead
+    case 0xF0FC: return u'\u2713';  // check mark
+    default: return 0;
+  }
+}
+
 }  // namespace
 
 TRtfUnicodeChar RtfUnicodeCharacter(char16_t Unit, TRtfRunFace Run) {
@@ -127,6 +163,8 @@ TRtfUnicodeChar RtfUnicodeCharacter(char16_t Unit, TRtfRunFace Run) {
   if (Unit >= 0xF020 && Unit <= 0xF0FF) {
     if (!RtfSymbolCodeShows(Unit)) return {K::Drop, 0};
     if (Unit == 0xF020) return {K::Blank, u' '};
+    if (Run.ListFaceMissing && !Run.SymbolCharset && !Run.SymbolFace)
+      if (const char16_t C = WordGalleryBullet(Unit)) return {K::DocumentText, C};
     const char16_t Code = Unit & 0xFF;
     return {Run.SymbolCharset || Run.SymbolFace ? K::FaceCode : K::SymbolCode, Code};
   }
@@ -136,16 +174,70 @@ TRtfUnicodeChar RtfUnicodeCharacter(char16_t Unit, TRtfRunFace Run) {
   return {K::Text, Unit};
 }
 
+namespace {
+
+// A level's "\leveltext" group, from just past its word to its end: its
+// first character counts those of the label that follow; a "\uN"
+// character's fallback is passed over as RTF counts it; ";" ends it.
+std::u16string ReadLevelText(TScanner& S) {
+  std::u16string Text;
+  Int64 Uc = 1;
+  TRtfFallback Fallback;
+  bool Ended = false;  // the ";": what follows up to the group's end is no label
+  for (int Depth = 1; Depth > 0;) {
+    const TToken T = S.Next();
+    if (T.Kind == TToken::End) break;
+    if (T.Kind == TToken::Open || T.Kind == TToken::Close) {
+      Depth += T.Kind == TToken::Open ? 1 : -1;
+      Fallback.End();
+    } else if (Ended) {
+      continue;
+    } else if (T.Kind == TToken::Word) {
+      if (T.Name == "u" && T.HasParam) {
+        Text += char16_t(T.Param & 0xFFFF);
+        Fallback.Unicode(Uc, T.Param);
+      } else if (!Fallback.TakeWord(T.Name, T.HasParam, T.Param) && T.Name == "uc" && T.HasParam) {
+        Uc = T.Param;
+      }
+    } else if (T.Kind == TToken::Symbol && T.Hex >= 0) {
+      if (!Fallback.TakeOne()) Text += char16_t(T.Hex);
+    } else if (T.Kind == TToken::Symbol && T.Char != 0) {
+      if (!Fallback.TakeSymbol(T.Char) && T.Char != '*') Text += char16_t(Byte(T.Char));
+    } else if (T.Kind == TToken::Text && T.Name != "\r" && T.Name != "\n") {
+      const std::string_view Run = T.Name.substr(Fallback.TakeText(T.Name.size()));
+      const std::size_t End = Run.find(';');
+      for (const char C : Run.substr(0, End)) Text += char16_t(Byte(C));
+      Ended = End != std::string_view::npos;
+    }
+  }
+  if (Text.empty()) return Text;
+  const std::size_t Count = std::min<std::size_t>(Text[0], Text.size() - 1);
+  return Text.substr(1, Count);
+}
+
+}  // namespace
+
 void TRtfListFaces::ReadListTable(std::string_view Group) {
-  // Depth 1 is the table's own group, 2 a list's, 3 a level's; deeper
-  // groups (the level's text and numbers) say nothing of its face.
+  // Depth 1 is the table's own group, 2 a list's, 3 a level's; of deeper
+  // groups only the level's text says something of it (its "\fN" is the
+  // number's).
   TScanner S(Group, 0);
   int Depth = 1, ListId = 0;
-  std::vector<int> Levels;
+  std::vector<TRtfListLevel> Levels;
   bool InList = false;
   for (TToken T = S.Next(); T.Kind != TToken::End; T = S.Next()) {
     if (T.Kind == TToken::Open) {
       ++Depth;
+      if (Depth == 4 && InList && !Levels.empty()) {
+        TScanner Inside(Group, S.Pos());
+        const TToken First = Inside.Next();
+        if (First.Kind == TToken::Word && First.Name == "leveltext") {
+          Levels.back().Text = ReadLevelText(Inside);
+          Levels.back().TextGiven = true;
+          S = Inside;
+          --Depth;
+        }
+      }
     } else if (T.Kind == TToken::Close) {
       if (Depth == 2 && InList) {
         if (ListId != 0) FListLevels[ListId] = std::move(Levels);
@@ -157,8 +249,13 @@ void TRtfListFaces::ReadListTable(std::string_view Group) {
     } else if (T.Kind == TToken::Word) {
       if (Depth == 2 && T.Name == "list") InList = true;
       else if (Depth == 2 && InList && T.Name == "listid" && T.HasParam) ListId = ClampedNumber(T.Param);
-      else if (Depth == 3 && InList && T.Name == "listlevel" && Levels.size() < 9) Levels.push_back(-1);
-      else if (Depth == 3 && InList && T.Name == "f" && T.HasParam && !Levels.empty()) Levels.back() = ClampedNumber(T.Param);
+      else if (Depth == 3 && InList && T.Name == "listlevel" && Levels.size() < 9) Levels.emplace_back();
+      else if (Depth == 3 && InList && T.HasParam && !Levels.empty()) {
+        TRtfListLevel& L = Levels.back();
+        if (T.Name == "f") L.Font = ClampedNumber(T.Param);
+        else if (T.Name == "levelnfc") L.Format = int(std::clamp<Int64>(T.Param, 0, 255));
+        else if (T.Name == "levelstartat") L.Start = int(std::clamp<Int64>(T.Param, 0, 32767));
+      }
     }
   }
 }
@@ -179,12 +276,20 @@ void TRtfListFaces::ReadOverrideTable(std::string_view Group) {
   }
 }
 
-int TRtfListFaces::LevelFont(int Ls, int Level) const {
+int TRtfListFaces::ListId(int Ls) const {
   const auto O = FOverrides.find(Ls);
-  if (O == FOverrides.end()) return -1;
-  const auto L = FListLevels.find(O->second);
-  if (L == FListLevels.end() || Level < 0 || std::size_t(Level) >= L->second.size()) return -1;
-  return L->second[std::size_t(Level)];
+  return O == FOverrides.end() ? 0 : O->second;
+}
+
+const TRtfListLevel* TRtfListFaces::Level(int Ls, int Level) const {
+  const auto L = FListLevels.find(ListId(Ls));
+  if (L == FListLevels.end() || Level < 0 || std::size_t(Level) >= L->second.size()) return nullptr;
+  return &L->second[std::size_t(Level)];
+}
+
+int TRtfListFaces::LevelFont(int Ls, int Level) const {
+  const TRtfListLevel* L = this->Level(Ls, Level);
+  return L ? L->Font : -1;
 }
 
 namespace {

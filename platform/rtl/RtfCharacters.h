@@ -19,6 +19,7 @@
 //   and ask it, as a "\listtext" group opens, which face that is.
 #pragma once
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -50,6 +51,7 @@ struct TRtfRunFace {
   bool SymbolCharset = false;  // its font is marked as a symbol charset: its bytes are symbol codes
   bool SymbolFace = false;     // a face that draws symbol codes (IsSymbolFace: Symbol, Wingdings …)
   bool BulletFace = false;     // LibreOffice's bullet face (RtfIsBulletFace), whatever its charset
+  bool ListFaceMissing = false;  // a list text in its list level's face, which the font table lacks
 };
 
 // What a "\uN" character is, given the run it stands in: both readers act
@@ -78,11 +80,29 @@ struct TRtfUnicodeChar {
 //   "\u8226" in OpenSymbol marked \fcharset2, the bullet in Symbol
 //   itself): such a face draws byte codes only, so the character is text
 //   in the document's face.
+// - In a list text whose face the font table lacks (LibreOffice saving a
+//   Word document keeps the list levels' faces but not their fonts), the
+//   codes of Word's own bullets are the bullets Word shows: U+F0B7 is
+//   Symbol's, U+F0A7, U+F076, U+F0D8 and U+F0FC are Wingdings' square,
+//   diamonds, arrow and check mark, as text in the document's face.
 // - The private-use characters LibreOffice writes in its bullet face for
 //   the bullets of its list types (a disc, a circle, a square): the
 //   characters they draw, in the document's face.
 // - Anything else is the character itself (surrogates included).
 TRtfUnicodeChar RtfUnicodeCharacter(char16_t Unit, TRtfRunFace Run);
+
+// A font's charset and \cpg as its face reads its bytes: a symbol face
+// reads them as under \fcharset2 (Symbol, Wingdings …) or \fcharset0
+// (LibreOffice's bullet face) whatever script's charset or code page the
+// font table gives it: LibreOffice writes OpenSymbol with \fcharset128,
+// and its dash "\'96" is no half of a Japanese character. A charset that
+// names no script (0, 1, 2, or none, -1) stays.
+struct TRtfFontCharset {
+  int Charset = -1;
+  UINT Cpg = 0;
+};
+TRtfFontCharset RtfFaceCharset(std::u16string_view Name, TRtfFontCharset Given);
+TRtfFontCharset RtfFaceCharset(std::string_view Name, TRtfFontCharset Given);
 
 // LibreOffice's bullet face (OpenSymbol): its characters are Unicode text
 // (bytes of its charset's code page), but it lacks the letters a document
@@ -98,7 +118,19 @@ bool RtfIsBulletFace(std::string_view Name);
 // "\ilvlN" before the group leave it to the reader to have seen it.
 int RtfListTextLevel(std::string_view Text, std::size_t Pos);
 
-// The faces of the document's list levels.
+// What the list table says of one level of a list.
+struct TRtfListLevel {
+  int Font = -1;        // \fN; -1 none
+  int Format = 0;       // \levelnfcN: 0 decimal, 1-4 upper and lower roman and letters, 23 bullet, 255 none …
+  int Start = 1;        // \levelstartatN
+  // \leveltext: the label, each of its characters below 9 standing for
+  // that level's number.
+  std::u16string Text;
+  bool TextGiven = false;
+};
+
+// The faces of the document's list levels, and what else the list table
+// says of them.
 class TRtfListFaces {
 public:
   // The inside of a "\listtable" group (what follows its word up to its
@@ -111,6 +143,11 @@ public:
   // the level names none, or there is no such list.
   int LevelFont(int Ls, int Level) const;
 
+  // The list ("\listidN") that "\lsN" names, 0 none; and its level Level
+  // (nil when the table has no such level).
+  int ListId(int Ls) const;
+  const TRtfListLevel* Level(int Ls, int Level) const;
+
   // The face the "\listtext" group that Pos lies inside is in when it
   // names none: its paragraph's list level's, whose "\lsN" and "\ilvlN"
   // follow the group among the paragraph's words. -1 when the group names
@@ -118,6 +155,6 @@ public:
   int ListTextFont(std::string_view Text, std::size_t Pos) const;
 
 private:
-  std::unordered_map<int, std::vector<int>> FListLevels;  // by \listid: each level's \f, -1 none
+  std::unordered_map<int, std::vector<TRtfListLevel>> FListLevels;  // by \listid
   std::unordered_map<int, int> FOverrides;                // \ls -> \listid
 };

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include "editor/base/EdLibrary.h"
@@ -32,7 +34,7 @@ const std::string Fonts =
     "{\\f2\\froman\\fcharset2 Symbol;}{\\f3\\fnil\\fcharset0 OpenSymbol;}{\\f4\\fnil\\fcharset2 Wingdings 2;}"
     "{\\f5\\fnil\\fcharset2 Wingdings 3;}{\\f6\\fnil\\fcharset2 Webdings;}{\\f7\\fcharset0\\cpg1251 Cyr;}"
     "{\\f8\\fcharset204 Cyr2;}{\\f9\\fcharset0 Latin;}{\\f10\\fnil\\fcharset2 OpenSymbol;}"
-    "{\\f11\\fnil\\fcharset0 Wingdings;}}";
+    "{\\f11\\fnil\\fcharset0 Wingdings;}{\\f12\\fnil\\fcharset128 OpenSymbol;}{\\f13\\fnil\\fcharset128 Wingdings;}}";
 
 // Two lists in Wingdings, as LibreOffice writes a Word document's bullets:
 // the face is the list level's, not the "\listtext"'s.
@@ -64,6 +66,11 @@ const TCase Cases[] = {
      "\u2022Loose"},
     // LibreOffice's own bullet face holds text of its code page.
     {"OpenSymbol's dash", "\\f3 \\'96 x\\f0  first\\par}", "\u2013xfirst"},
+    // A symbol face reads its bytes as under \fcharset0 whatever charset it
+    // is given: LibreOffice writes its bullet face with \fcharset128.
+    {"OpenSymbol's dash marked Japanese", "\\f12 \\'96 x\\f0  first\\par}", "\u2013xfirst"},
+    {"and in a list text", "{\\listtext\\pard\\plain\\f12 \\'96\\tab}Item\\par}", "\u2013Item"},
+    {"Wingdings marked Japanese", "A {\\f13 \\'fc\\'a7} B\\par}", "A\u2713\u25AAB"},
     // A font's code page.
     {"\\cpg over \\fcharset0", "\\f7 \\'c8\\'ec\\'ff\\par}", "\u0418\u043C\u044F"},
     {"\\fcharset204", "\\f8 \\'c8\\'ec\\'ff\\par}", "\u0418\u043C\u044F"},
@@ -95,39 +102,161 @@ const TCase Cases[] = {
      "A\u25CF\u274D\u2750B\u25CF\u274D\u2750C"},
 };
 
+const struct {
+  const char* Name;
+  THarnessInput Input;
+} Roads[] = {{"the editor's", hiEditor}, {"the main window's", hiMainWindow}, {"the rich edit's own", hiInputRtf}};
+
 class RtfCharacterRoads : public ::testing::Test {
 protected:
+  void SetUp() override {
+    if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
+    fs::create_directories(Data());
+  }
+  fs::path Data() const { return Work.Path() / "data"; }
+
+  // In's page on a road as pdftotext reads it, its layout kept.
+  std::string PageText(const fs::path& In, THarnessInput Input) {
+    const THarnessFormat* Pdf = HarnessEngineFormat("pdf");
+    EXPECT_TRUE(Pdf);
+    if (!Pdf) return {};
+    const fs::path Out = Work.Path() / "out.pdf";
+    const std::vector<std::string> Files =
+        ConvertDocument(&Form, Data().string() + "/", In.string(), Input, "pdf", Pdf, Out.string());
+    EXPECT_FALSE(Files.empty());
+    std::string Text;
+    for (const std::string& F : Files) {
+      Text += RunCommand("pdftotext -layout -enc UTF-8 " + ShellQuote(F) + " - 2>/dev/null");
+      fs::remove(F);
+    }
+    return Text;
+  }
+
+  // In as the editor saves it as RTF.
+  fs::path SavedAsRtf(const fs::path& In) {
+    const fs::path Out = Work.Path() / ("saved-" + In.filename().string());
+    const std::vector<std::string> Files =
+        ConvertDocument(&Form, Data().string() + "/", In.string(), hiEditor, "rtf", nullptr, Out.string());
+    EXPECT_EQ(Files.size(), 1u);
+    return Files.empty() ? Out : fs::path(Files.front());
+  }
+
   sxtest::TScratchDir Work{"rtf-character-roads"};
+  TEditorLibrary EditorLibrary;
+  TForm Form{nullptr};
 };
 
 }  // namespace
 
 TEST_F(RtfCharacterRoads, EveryRoadShowsWhatLibreOfficeReads) {
-  if (!fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftotext missing";
-  const THarnessFormat* Pdf = HarnessEngineFormat("pdf");
-  ASSERT_TRUE(Pdf);
-  const fs::path Data = Work.Path() / "data";
-  fs::create_directories(Data);
-  TEditorLibrary EditorLibrary;
-  TForm Form(nullptr);
-  const struct {
-    const char* Name;
-    THarnessInput Input;
-  } Roads[] = {{"the editor's", hiEditor}, {"the main window's", hiMainWindow}, {"the rich edit's own", hiInputRtf}};
   for (const TCase& C : Cases) {
     SCOPED_TRACE(C.Why);
     const fs::path In = Work.Path() / "in.rtf";
     std::ofstream(In, std::ios::binary) << Fonts << C.Body;
     for (const auto& R : Roads) {
       SCOPED_TRACE(R.Name);
-      const fs::path Out = Work.Path() / "out.pdf";
-      const std::vector<std::string> Files =
-          ConvertDocument(&Form, Data.string() + "/", In.string(), R.Input, "pdf", Pdf, Out.string());
-      ASSERT_FALSE(Files.empty());
-      std::string Text;
-      for (const std::string& F : Files) Text += RunCommand("pdftotext -layout -enc UTF-8 " + ShellQuote(F) + " - 2>/dev/null");
+      const std::string Text = PageText(In, R.Input);
       EXPECT_EQ(Squeezed(Text), C.Want) << Text;
-      for (const std::string& F : Files) fs::remove(F);
     }
   }
+}
+
+// List texts as Word and LibreOffice show them, and as the editor saves
+// them: what is read back from the saved RTF is what the original shows.
+TEST_F(RtfCharacterRoads, ListTextsReadAndSavedAsTheOriginalShowsThem) {
+  // Three rows whose second cell holds a nested list item.
+  std::string Rows;
+  for (int Row = 0; Row < 3; ++Row)
+    Rows += "\\trowd\\cellx2000\\cellx6000\\pard\\intbl A\\cell {\\listtext\\pard\\plain\\f2 \\'b7\\tab}"
+            "\\pard\\intbl\\ls1\\ilvl2 B\\cell\\row\n";
+  const std::string Table = Fonts +
+                            "{\\*\\listtable{\\list{\\listlevel\\f2}{\\listlevel\\f2}{\\listlevel\\f2}\\listid1}}"
+                            "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\n" +
+                            Rows + "\\pard After\\par}";
+  const fs::path TableIn = Work.Path() / "list-table.rtf";
+  std::ofstream(TableIn, std::ios::binary) << Table;
+  // LibreOffice's bullet face marked Japanese, its dash a list text.
+  const fs::path DashIn = Work.Path() / "list-dash.rtf";
+  std::ofstream(DashIn, std::ios::binary) << Fonts << "{\\listtext\\pard\\plain\\f12 \\'96\\tab}Item\\par}";
+  const struct {
+    const char* Why;
+    fs::path In;
+    const char* Want;  // Word's and LibreOffice's text, blanks and line ends left out
+  } Documents[] = {
+      {"Word's bullets in list faces the font table lacks",
+       fs::path(SX_SOURCE_DIR) / "tests/fixtures/rtf/list-bullet-face-missing.rtf",
+       "Word'sbullets,thelistfacesmissingfromthefonttable:\u2022Roundbullet\u25AASquarebullet\u2713Checkbullet"
+       "\u27A2Arrowbullet"},
+      {"list items in a table's second cells", TableIn, "A\u2022BA\u2022BA\u2022BAfter"},
+      {"OpenSymbol's dash marked Japanese", DashIn, "\u2013Item"},
+  };
+  for (const auto& C : Documents) {
+    SCOPED_TRACE(C.Why);
+    const fs::path Saved = SavedAsRtf(C.In);
+    for (const auto& R : Roads) {
+      SCOPED_TRACE(R.Name);
+      for (const fs::path& In : {C.In, Saved}) {
+        SCOPED_TRACE(In.filename().string());
+        const std::string Text = PageText(In, R.Input);
+        EXPECT_EQ(Squeezed(Text), C.Want) << Text;
+        if (C.In != TableIn) continue;
+        // A row's list item opens with its level's blanks, the same in
+        // every row: the rows' lines are one line three times.
+        std::istringstream Lines(Text);
+        std::set<std::string> RowLines;
+        int RowCount = 0;
+        for (std::string Line; std::getline(Lines, Line);)
+          if (Line.find('B') != std::string::npos) {
+            RowLines.insert(Line);
+            ++RowCount;
+          }
+        EXPECT_EQ(RowCount, 3) << Text;
+        EXPECT_EQ(RowLines.size(), 1u) << Text;
+      }
+    }
+  }
+}
+
+// A list paragraph without its "\\listtext" is numbered from its list
+// level, on the rich edit's own road, as LibreOffice numbers it (its
+// "soffice --cat" text): decimal, letters and roman numbers counted on
+// across a list's paragraphs and restarted under a shallower level, a
+// bullet level, a label holding two levels' numbers; a list text given is
+// shown once; the older "\\pn" numbering beside them.
+TEST_F(RtfCharacterRoads, ListParagraphsAreNumberedFromTheListTable) {
+  const std::string Doc =
+      "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman\\fcharset0 Times New Roman;}"
+      "{\\f1\\froman\\fcharset2 Symbol;}}\n"
+      "{\\*\\listtable{\\list\\listtemplateid1"
+      "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'02\\'00.;}{\\levelnumbers\\'01;}\\fi-360\\li720}"
+      "{\\listlevel\\levelnfc4\\levelstartat1{\\leveltext\\'02\\'01);}{\\levelnumbers\\'01;}\\fi-360\\li1440}"
+      "{\\listlevel\\levelnfc23\\levelstartat1{\\leveltext\\'01\\u-3913 ?;}{\\levelnumbers;}\\f1\\fi-360\\li2160}"
+      "\\listid1}"
+      "{\\list\\listtemplateid2"
+      "{\\listlevel\\levelnfc2\\levelstartat3{\\leveltext\\'03(\\'00);}{\\levelnumbers\\'02;}\\fi-360\\li720}"
+      "{\\listlevel\\levelnfc0\\levelstartat1{\\leveltext\\'04\\'00.\\'01.;}{\\levelnumbers\\'01\\'03;}"
+      "\\fi-360\\li1440}\\listid2}}\n"
+      "{\\*\\listoverridetable{\\listoverride\\listid1\\listoverridecount0\\ls1}"
+      "{\\listoverride\\listid2\\listoverridecount0\\ls2}}\n"
+      "\\pard\\plain\\f0\\fs24 Start\\par\n"
+      "\\pard\\plain\\ls1\\ilvl0\\fi-360\\li720\\f0\\fs24 First\\par\n"
+      "\\pard\\plain\\ls1\\ilvl0\\fi-360\\li720\\f0\\fs24 Second\\par\n"
+      "\\pard\\plain\\ls1\\ilvl1\\fi-360\\li1440\\f0\\fs24 Nested\\par\n"
+      "\\pard\\plain\\ls1\\ilvl1\\fi-360\\li1440\\f0\\fs24 Nested two\\par\n"
+      "\\pard\\plain\\ls1\\ilvl2\\fi-360\\li2160\\f0\\fs24 Deep bullet\\par\n"
+      "\\pard\\plain\\ls1\\ilvl0\\fi-360\\li720\\f0\\fs24 Third\\par\n"
+      "\\pard\\plain\\ls1\\ilvl1\\fi-360\\li1440\\f0\\fs24 Restarted\\par\n"
+      "{\\listtext\\pard\\plain\\f0\\fs24 4.\\tab}\\pard\\plain\\ls1\\ilvl0\\fi-360\\li720\\f0\\fs24 Given text\\par\n"
+      "\\pard\\plain\\ls1\\ilvl0\\fi-360\\li720\\f0\\fs24 Fifth\\par\n"
+      "\\pard\\plain\\ls2\\ilvl0\\fi-360\\li720\\f0\\fs24 Roman\\par\n"
+      "\\pard\\plain\\ls2\\ilvl1\\fi-360\\li1440\\f0\\fs24 Legal\\par\n"
+      "\\pard\\plain\\f0\\fs24{\\*\\pn\\pnlvlbody\\pndec\\pnstart1{\\pntxta .}}\\fi-360\\li720 Old style\\par\n"
+      "\\pard\\plain\\f0\\fs24 End\\par}";
+  const fs::path In = Work.Path() / "numbered.rtf";
+  std::ofstream(In, std::ios::binary) << Doc;
+  const std::string Text = PageText(In, hiInputRtf);
+  EXPECT_EQ(Squeezed(Text),
+            "Start1.First2.Seconda)Nestedb)Nestedtwo\u2022Deepbullet3.Thirda)Restarted4.Giventext5.Fifth(iii)Roman"
+            "iii.1.Legal1.OldstyleEnd")
+      << Text;
 }

@@ -533,6 +533,36 @@ TEST(RtfReader, NumberingFromPnGroupsAppliesToTheEnclosingParagraphs) {
   EXPECT_EQ(P[3].Format->NumberingTextAfter, u".");
 }
 
+// A list paragraph without its "\listtext" takes its level's label as its
+// mark, in the level's face; a face the font table lacks shows Word's
+// bullet as Word does; a paragraph whose list text is given, or that \pn
+// numbers, keeps what it gives.
+TEST(RtfReader, ListParagraphsWithoutTheirListTextTakeTheLevelsLabel) {
+  TRichDocument D = RtfRead(
+      R"({\rtf1{\fonttbl{\f0 Arial;}{\f1\fcharset2 Symbol;}})"
+      R"({\*\listtable{\list{\listlevel\levelnfc0{\leveltext\'02\'00.;}}{\listlevel\levelnfc23)"
+      R"({\leveltext\'01\u-3913 ?;}\f1}{\listlevel\levelnfc23{\leveltext\'01\u-3929 ?;}\f9}\listid7}})"
+      R"({\*\listoverridetable{\listoverride\listid7\ls1}})"
+      R"(\pard\ls1 one\par\pard\ls1\ilvl1 dot\par\pard\ls1\ilvl2 square\par)"
+      R"({\listtext 2.\tab}\pard\ls1 given\par)"
+      R"(\pard\ls1{\*\pn\pnlvlbody\pnucrm\pnstart4} old\par\pard\ls5 unknown\par})");
+  const auto& P = D.Paragraphs();
+  ASSERT_GE(P.size(), 6u);
+  const auto Mark = [&](std::size_t I) { return P[I].Format->NumberingTextBefore; };
+  EXPECT_EQ(P[0].Format->Numbering, TRichNumbering::Label);
+  EXPECT_EQ(Mark(0), u"1.");
+  EXPECT_EQ(P[0].Format->NumberingFormat, -1) << "a level without a face: the text's look";
+  EXPECT_EQ(P[1].Format->Numbering, TRichNumbering::Label);
+  EXPECT_EQ(Mark(1), u"\uF0B7");
+  ASSERT_GE(P[1].Format->NumberingFormat, 0);
+  EXPECT_EQ(D.CharFormat(P[1].Format->NumberingFormat).Face, u"Symbol");
+  EXPECT_EQ(Mark(2), u"\u25AA") << "Word's square, its face missing";
+  EXPECT_EQ(P[3].Text, u"2.\tgiven\r");
+  EXPECT_EQ(P[3].Format->Numbering, TRichNumbering::None);
+  EXPECT_EQ(P[4].Format->Numbering, TRichNumbering::UpperRoman);
+  EXPECT_EQ(P[5].Format->Numbering, TRichNumbering::None) << "no such list";
+}
+
 TEST(RtfReader, TableRowsCarryCellsAndBoundaries) {
   TRichDocument D = RtfRead(
       R"({\rtf1 before\par)"

@@ -33,8 +33,9 @@ TEST(RtfFontCodePage, TheFontsOwnPageThenItsCharsetThenTheDocuments) {
 
 TEST(RtfUnicodeCharacter, DecidesByTheRunsFace) {
   using K = TRtfUnicodeChar;
-  const TRtfRunFace Text{}, SymbolRun{true, true, false}, SymbolFaceAsText{false, true, false},
-      BulletAsSymbol{true, false, true}, BulletAsText{false, false, true};
+  const TRtfRunFace Text{}, SymbolRun{true, true, false, false}, SymbolFaceAsText{false, true, false, false},
+      BulletAsSymbol{true, false, true, false}, BulletAsText{false, false, true, false},
+      MissingListFace{false, false, false, true};
   struct {
     const char* Why;
     char16_t Unit;
@@ -63,6 +64,14 @@ TEST(RtfUnicodeCharacter, DecidesByTheRunsFace) {
       {"its square", 0xE00B, BulletAsText, K::DocumentText, 0x2750},
       {"a private-use code it has no known bullet at", 0xE00A, BulletAsText, K::Text, 0xE00A},
       {"another face's private-use code is its own", 0xE008, Text, K::Text, 0xE008},
+      // Word's bullet gallery, in a list face the font table lacks.
+      {"Word's round bullet is Symbol's", 0xF0B7, MissingListFace, K::SymbolCode, 0xB7},
+      {"its square is Wingdings'", 0xF0A7, MissingListFace, K::DocumentText, 0x25AA},
+      {"its diamonds", 0xF076, MissingListFace, K::DocumentText, 0x2756},
+      {"its arrow", 0xF0D8, MissingListFace, K::DocumentText, 0x27A2},
+      {"its check mark", 0xF0FC, MissingListFace, K::DocumentText, 0x2713},
+      {"another code is Symbol's", 0xF0A8, MissingListFace, K::SymbolCode, 0xA8},
+      {"outside a list text the code is Symbol's", 0xF0A7, Text, K::SymbolCode, 0xA7},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
@@ -71,6 +80,29 @@ TEST(RtfUnicodeCharacter, DecidesByTheRunsFace) {
     if (C.Kind != K::Drop) {
       EXPECT_EQ(int(Got.Char), int(C.Char));
     }
+  }
+}
+
+TEST(RtfFaceCharset, ASymbolFaceReadsItsBytesAsUnderCharsetTwoOrZero) {
+  struct {
+    const char* Why;
+    const char* Name;
+    TRtfFontCharset Given, Want;
+  } const Cases[] = {
+      {"LibreOffice's bullet face marked Japanese", "OpenSymbol", {128, 0}, {0, 0}},
+      {"its code page too", "OpenSymbol", {128, 932}, {0, 0}},
+      {"Wingdings marked Cyrillic reads its codes", "Wingdings", {204, 1251}, {2, 0}},
+      {"a symbol charset stays", "Symbol", {2, 0}, {2, 0}},
+      {"and the text charset", "Wingdings", {0, 0}, {0, 0}},
+      {"no charset stays none", "opensymbol", {-1, 0}, {-1, 0}},
+      {"a text face keeps its charset", "MS Mincho", {128, 0}, {128, 0}},
+      {"and its code page", "Arial", {0, 1251}, {0, 1251}},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRtfFontCharset Got = RtfFaceCharset(std::string_view(C.Name), C.Given);
+    EXPECT_EQ(Got.Charset, C.Want.Charset);
+    EXPECT_EQ(Got.Cpg, C.Want.Cpg);
   }
 }
 
@@ -157,6 +189,32 @@ TEST(TRtfListFaces, AListTextWithoutAFaceTakesItsParagraphsListLevels) {
   }
   // Without tables there is no list face, whatever follows.
   EXPECT_EQ(TRtfListFaces().ListTextFont("{\\listtext x}\\ls1 y", 1), -1);
+}
+
+TEST(TRtfListFaces, ReadsEachLevelsNumberingAndLabel) {
+  TRtfListFaces F;
+  F.ReadListTable(
+      "{\\list{\\listlevel\\levelnfc4\\levelstartat3{\\leveltext\\leveltemplateid9\\'04\\'00.\\'01);}"
+      "{\\levelnumbers\\'01\\'03;}}"
+      "{\\listlevel\\levelnfc23{\\leveltext\\'01\\u-3913 ?;}\\f3}"
+      "{\\listlevel{\\leveltext\\uc2\\'02\\u8226 ab-;}}"
+      "{\\listlevel{\\leveltext\\'05ab;}}{\\listlevel}\\listid4}}");
+  F.ReadOverrideTable("{\\listoverride\\listid4\\ls2}}");
+  EXPECT_EQ(F.ListId(2), 4);
+  EXPECT_EQ(F.ListId(3), 0);
+  const TRtfListLevel* First = F.Level(2, 0);
+  ASSERT_TRUE(First);
+  EXPECT_EQ(First->Format, 4);
+  EXPECT_EQ(First->Start, 3);
+  EXPECT_EQ(First->Text, (std::u16string{0, u'.', 1, u')'}));
+  ASSERT_TRUE(F.Level(2, 1));
+  EXPECT_EQ(F.Level(2, 1)->Text, u"\uF0B7") << "the fallback is dropped";
+  EXPECT_EQ(F.Level(2, 1)->Font, 3);
+  EXPECT_EQ(F.Level(2, 2)->Text, u"\u2022-") << "\\uc2's fallback";
+  EXPECT_EQ(F.Level(2, 3)->Text, u"ab") << "a count past the text";
+  EXPECT_FALSE(F.Level(2, 4)->TextGiven);
+  EXPECT_FALSE(F.Level(2, 5));
+  EXPECT_FALSE(F.Level(3, 0));
 }
 
 TEST(TRtfListFaces, MalformedTablesGiveNoFaces) {
