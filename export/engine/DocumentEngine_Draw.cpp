@@ -168,17 +168,36 @@ TGraphic* TgtCustomDocumentEngine::GetImage(Integer Index) const {
   return dynamic_cast<TGraphic*>(FImages[std::size_t(Index)].get());
 }
 
-Integer TgtCustomDocumentEngine::ReserveImage() {
-  FImages.push_back(nullptr);
-  return Integer(FImages.size()) - 1;
+Integer TgtCustomDocumentEngine::HeldImageCount() const {
+  return Integer(std::count_if(FImages.begin(), FImages.end(), [](const auto& Image) { return Image != nullptr; }));
 }
+
+Integer TgtCustomDocumentEngine::AddItemImage(std::unique_ptr<TObject> Image) {
+  FImages.push_back(std::move(Image));
+  const Integer Index = Integer(FImages.size()) - 1;
+  FItemImages.insert(Index);
+  return Index;
+}
+
+void TgtCustomDocumentEngine::ReleaseItemImages(const TgtBandItem& Page) {
+  for (const TgtItemList* List : {&Page.Items, &Page.TextItems})
+    for (const TgtItemRef& Item : *List) {
+      const TgtImageItem* Image = AsImageItem(Item.get());
+      if (!Image || !FItemImages.erase(Image->ImageIndex)) continue;
+      FImages[std::size_t(Image->ImageIndex)].reset();
+    }
+}
+
+Integer TgtCustomDocumentEngine::ReserveImage() { return AddItemImage(nullptr); }
 
 void TgtCustomDocumentEngine::SetImage(Integer Index, std::unique_ptr<TGraphic> Graphic) {
   if (Index >= 0 && Index < Integer(FImages.size())) FImages[std::size_t(Index)] = std::move(Graphic);
 }
 
 void TgtCustomDocumentEngine::DropLastImage() {
-  if (!FImages.empty()) FImages.pop_back();
+  if (FImages.empty()) return;
+  FItemImages.erase(Integer(FImages.size()) - 1);
+  FImages.pop_back();
 }
 
 void TgtCustomDocumentEngine::DrawImage(TGraphic* Graphic, double X, double Y) {
@@ -212,8 +231,7 @@ void TgtCustomDocumentEngine::DrawImageStream(const TgtDoubleRect& Rect, Integer
   Item->ImageWidth = ImageWidth;
   Item->ImageHeight = ImageHeight;
   Item->ImageSettings.Assign(FImageSettings.get());
-  FImages.push_back(std::move(Stream));
-  Item->ImageIndex = Integer(FImages.size()) - 1;
+  Item->ImageIndex = AddItemImage(std::move(Stream));
   AddItem(Item);
 }
 
