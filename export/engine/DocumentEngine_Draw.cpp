@@ -331,15 +331,29 @@ std::unique_ptr<TBitmap> TgtCustomDocumentEngine::DrawImageItemBitmap(TgtImageIt
     Bmp->SetTransparentMode(tmFixed);
     Bmp->Canvas()->CopyMode = cmSrcAnd;
   };
+  // An opaque bitmap drawn whole at its own size over a ground it covers
+  // is its own pixels: they are copied, not drawn again pixel by pixel.
+  auto CopiedWhole = [&](const TRect& Made) {
+    auto* Own = dynamic_cast<TBitmap*>(G);
+    if (!Own || Made.Left != 0 || Made.Top != 0 || Made.Width() != Own->GetWidth() ||
+        Made.Height() != Own->GetHeight() || Own->GetTransparent() || Item->ImageSettings.Transparent ||
+        Own->GetPixelFormat() != pf24bit || Item->ImageSettings.ImagePixelFormat != pf24bit)
+      return false;
+    Bmp->Assign(Own);
+    if (Part) *Part = Made;
+    return true;
+  };
   if (!Item->ImageSettings.ActualSize) Item->ImageSettings.Stretch = true;
   if (Item->ImageSettings.ActualSize || !(FCapabilities & capImageOwnSize)) {
     const TRect Whole(0, 0, std::max(1, RoundInt(Item->Width)), std::max(1, RoundInt(Item->Height)));
     TRect Made = Whole;
     if (Part && CutsExactly(Item, G) && !IntersectRect(&Made, Part, &Whole)) Made = Whole;
+    if (Made == Whole && CopiedWhole(Whole)) return Bmp;
     Ground(Made.Width(), Made.Height());
     Bmp->Canvas()->StretchDraw(TRect(-Made.Left, -Made.Top, Whole.Right - Made.Left, Whole.Bottom - Made.Top), G);
     if (Part) *Part = Made;
   } else {
+    if (CopiedWhole(TRect(0, 0, G->GetWidth(), G->GetHeight()))) return Bmp;
     Ground(G->GetWidth(), G->GetHeight());
     Bmp->Canvas()->Draw(0, 0, G);
     if (Part) *Part = TRect(0, 0, Bmp->GetWidth(), Bmp->GetHeight());
