@@ -11,8 +11,6 @@
 //   build/bench/jpeg_scans_bench [--benchmark_filter=BM_ProgressiveScans/4/]
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -22,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "HarnessProcess.h"
 #include "platform/gdi/JpegCodec.h"
 #include "support/ProgressiveJpegs.h"
 
@@ -49,38 +48,6 @@ const std::vector<Byte>& Picture(int Case) {
 const char* const CaseNames[] = {"10 scans", "200 scans", "the most scans", "one scan more",
                                  "3,200 scans, the last repeated"};
 
-struct TCost {
-  double CpuSeconds = 0;
-  double PeakMB = 0;
-  int Status = -1;
-};
-
-double Seconds(const timeval& T) { return double(T.tv_sec) + double(T.tv_usec) / 1e6; }
-
-// The harness run as its own process under a time limit; what it and its
-// children used.
-TCost Run(const std::vector<std::string>& Args) {
-  std::vector<char*> Argv;
-  for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
-  Argv.push_back(nullptr);
-  TCost Cost;
-  const pid_t Pid = fork();
-  if (Pid == 0) {
-    // The files it names are of no interest; its warning, on stderr, is.
-    if (!freopen("/dev/null", "w", stdout)) _exit(127);
-    execvp(Argv[0], Argv.data());
-    _exit(127);
-  }
-  if (Pid < 0) return Cost;
-  int Status = 0;
-  rusage Use{};
-  if (wait4(Pid, &Status, 0, &Use) != Pid) return Cost;
-  Cost.CpuSeconds = Seconds(Use.ru_utime) + Seconds(Use.ru_stime);
-  Cost.PeakMB = double(Use.ru_maxrss) / 1024.0;
-  Cost.Status = WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-  return Cost;
-}
-
 // Arguments: the case, then the road: 0 PDF, 1 PNG, 2 SVG (all --input-rtf),
 // 3 PDF through the editor.
 void BM_ProgressiveScans(benchmark::State& State) {
@@ -101,21 +68,12 @@ void BM_ProgressiveScans(benchmark::State& State) {
     Rtf << "} after\\par}";
   }
   static const char* const Formats[] = {"pdf", "png", "svg", "pdf"};
-  std::vector<std::string> Args = {"timeout", "600", SX_CONVERT_HARNESS};
+  std::vector<std::string> Args = {"timeout", "600", bench::HarnessPath(SX_CONVERT_HARNESS)};
   if (Road != 3) Args.push_back("--input-rtf");
   Args.insert(Args.end(), {In.string(), Formats[Road], (Dir / "out").string()});
-  TCost Last;
-  double Cpu = 0;
-  for (auto _ : State) {
-    Last = Run(Args);
-    Cpu += Last.CpuSeconds;
-    State.SetIterationTime(Last.CpuSeconds);
-  }
   State.SetLabel(std::string(CaseNames[Case]) + ", " + (Road == 3 ? "editor " : "") + Formats[Road]);
-  State.counters["cpu_s"] = Cpu / double(State.iterations());
-  State.counters["peak_MB"] = Last.PeakMB;
   State.counters["file_KB"] = double(Jpeg.size()) / 1024.0;
-  if (Last.Status != 0) State.SkipWithError("the harness did not end with status 0");
+  bench::MeasureHarness(State, Args);
   fs::remove_all(Dir);
 }
 

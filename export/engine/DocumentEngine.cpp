@@ -87,6 +87,7 @@ void TgtCustomDocumentEngine::InitDocument() {
   FPageMetafile = std::make_unique<TMetafile>();
   for (auto& B : FBands) B = std::make_unique<TgtBandItem>();
   FImages.clear();
+  FItemImages.clear();
   FUndrawnPictures.clear();
   FStates.clear();
   FDocStateId = SaveEngineState();
@@ -223,6 +224,7 @@ void TgtCustomDocumentEngine::FreeDocument() noexcept {
   FCurrentBandItem = nullptr;
   FPageMetafile.reset();
   FImages.clear();
+  FItemImages.clear();
   for (auto& F : FOutputFiles) {
     F.Discard();
     if (!F.TempName.empty()) std::remove(F.TempName.c_str());

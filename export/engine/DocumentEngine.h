@@ -42,6 +42,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 #include "export/engine/PageItems.h"
 #include "export/engine/ParagraphItems.h"
@@ -284,6 +285,11 @@ public:
   // outside the list).
   TGraphic* GetImage(Integer Index) const;
   Integer ImageCount() const { return Integer(FImages.size()); }
+  // The entries that still hold a picture or stream. A picture made for one
+  // item of a page's body (the metafile player's, DrawImageStream's) is
+  // given back once its page is written: its index stays, empty, so a
+  // document holds about one page's pictures at a time.
+  Integer HeldImageCount() const;
   // The player's use of the image list: an empty entry reserved at the end,
   // an entry filled, and the last entry taken back after a merge.
   Integer ReserveImage();
@@ -548,6 +554,10 @@ private:
   // to the first one that must wait.
   void RenderClosedPages();
   bool PageMayWait(const TgtBandItem& Page) const;
+  // Empties the entries made for Page's own items (FItemImages).
+  void ReleaseItemImages(const TgtBandItem& Page);
+  // Adds an entry made for one item, which releases it with its page.
+  Integer AddItemImage(std::unique_ptr<TObject> Image);
   void AddShape(TgtShapeType Type, bool Filled, TgtPoints Points);
   TgtDoublePoint ShapePoint(double X, double Y) const;
   void RasterizeShape(TPen* Pen, TBrush* Brush, const TgtPoints& Points, double Pad,
@@ -599,6 +609,10 @@ private:
   std::unique_ptr<TMetafile> FPageMetafile;
   std::unique_ptr<TMetafileCanvas> FCanvas;
   std::vector<std::unique_ptr<TObject>> FImages;       // graphics and streams
+  // The entries made for a single item (ReserveImage, DrawImageStream), not
+  // for the caller's own use (AddImageToList, DrawImageByIndex): given back
+  // with that item's page.
+  std::unordered_set<Integer> FItemImages;
   std::vector<std::unique_ptr<TgtEngineState>> FStates;
   Integer FDocStateId = -1;
   struct TOutputFile {

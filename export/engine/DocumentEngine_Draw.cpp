@@ -168,17 +168,36 @@ TGraphic* TgtCustomDocumentEngine::GetImage(Integer Index) const {
   return dynamic_cast<TGraphic*>(FImages[std::size_t(Index)].get());
 }
 
-Integer TgtCustomDocumentEngine::ReserveImage() {
-  FImages.push_back(nullptr);
-  return Integer(FImages.size()) - 1;
+Integer TgtCustomDocumentEngine::HeldImageCount() const {
+  return Integer(std::count_if(FImages.begin(), FImages.end(), [](const auto& Image) { return Image != nullptr; }));
 }
+
+Integer TgtCustomDocumentEngine::AddItemImage(std::unique_ptr<TObject> Image) {
+  FImages.push_back(std::move(Image));
+  const Integer Index = Integer(FImages.size()) - 1;
+  FItemImages.insert(Index);
+  return Index;
+}
+
+void TgtCustomDocumentEngine::ReleaseItemImages(const TgtBandItem& Page) {
+  for (const TgtItemList* List : {&Page.Items, &Page.TextItems})
+    for (const TgtItemRef& Item : *List) {
+      const TgtImageItem* Image = AsImageItem(Item.get());
+      if (!Image || !FItemImages.erase(Image->ImageIndex)) continue;
+      FImages[std::size_t(Image->ImageIndex)].reset();
+    }
+}
+
+Integer TgtCustomDocumentEngine::ReserveImage() { return AddItemImage(nullptr); }
 
 void TgtCustomDocumentEngine::SetImage(Integer Index, std::unique_ptr<TGraphic> Graphic) {
   if (Index >= 0 && Index < Integer(FImages.size())) FImages[std::size_t(Index)] = std::move(Graphic);
 }
 
 void TgtCustomDocumentEngine::DropLastImage() {
-  if (!FImages.empty()) FImages.pop_back();
+  if (FImages.empty()) return;
+  FItemImages.erase(Integer(FImages.size()) - 1);
+  FImages.pop_back();
 }
 
 void TgtCustomDocumentEngine::DrawImage(TGraphic* Graphic, double X, double Y) {
@@ -212,8 +231,7 @@ void TgtCustomDocumentEngine::DrawImageStream(const TgtDoubleRect& Rect, Integer
   Item->ImageWidth = ImageWidth;
   Item->ImageHeight = ImageHeight;
   Item->ImageSettings.Assign(FImageSettings.get());
-  FImages.push_back(std::move(Stream));
-  Item->ImageIndex = Integer(FImages.size()) - 1;
+  Item->ImageIndex = AddItemImage(std::move(Stream));
   AddItem(Item);
 }
 
@@ -313,15 +331,29 @@ std::unique_ptr<TBitmap> TgtCustomDocumentEngine::DrawImageItemBitmap(TgtImageIt
     Bmp->SetTransparentMode(tmFixed);
     Bmp->Canvas()->CopyMode = cmSrcAnd;
   };
+  // An opaque bitmap drawn whole at its own size over a ground it covers
+  // is its own pixels: they are copied, not drawn again pixel by pixel.
+  auto CopiedWhole = [&](const TRect& Made) {
+    auto* Own = dynamic_cast<TBitmap*>(G);
+    if (!Own || Made.Left != 0 || Made.Top != 0 || Made.Width() != Own->GetWidth() ||
+        Made.Height() != Own->GetHeight() || Own->GetTransparent() || Item->ImageSettings.Transparent ||
+        Own->GetPixelFormat() != pf24bit || Item->ImageSettings.ImagePixelFormat != pf24bit)
+      return false;
+    Bmp->Assign(Own);
+    if (Part) *Part = Made;
+    return true;
+  };
   if (!Item->ImageSettings.ActualSize) Item->ImageSettings.Stretch = true;
   if (Item->ImageSettings.ActualSize || !(FCapabilities & capImageOwnSize)) {
     const TRect Whole(0, 0, std::max(1, RoundInt(Item->Width)), std::max(1, RoundInt(Item->Height)));
     TRect Made = Whole;
     if (Part && CutsExactly(Item, G) && !IntersectRect(&Made, Part, &Whole)) Made = Whole;
+    if (Made == Whole && CopiedWhole(Whole)) return Bmp;
     Ground(Made.Width(), Made.Height());
     Bmp->Canvas()->StretchDraw(TRect(-Made.Left, -Made.Top, Whole.Right - Made.Left, Whole.Bottom - Made.Top), G);
     if (Part) *Part = Made;
   } else {
+    if (CopiedWhole(TRect(0, 0, G->GetWidth(), G->GetHeight()))) return Bmp;
     Ground(G->GetWidth(), G->GetHeight());
     Bmp->Canvas()->Draw(0, 0, G);
     if (Part) *Part = TRect(0, 0, Bmp->GetWidth(), Bmp->GetHeight());

@@ -19,6 +19,7 @@ void TgtCustomDocumentEngine::RenderPage() {
       if (std::size_t(Index) >= E->FPages.size()) return;
       auto& Slot = E->FPages[std::size_t(Index)];
       if (Slot) {
+        E->ReleaseItemImages(*Slot);
         E->FreeItems(Slot->TextItems);
         E->FreeItems(Slot->Items);
         Slot.reset();

@@ -159,7 +159,7 @@ private:
   std::shared_ptr<TgtImageItem> NewImageItem();
   Integer FindPreviousImage(double X, double Y, double W, double H) const;
   void StoreImage(DWORD Rop, Integer Index, std::shared_ptr<TgtImageItem> Item, TBitmap& B);
-  void AppendImageBand(TBitmap& Band);
+  void AppendImageBand(std::unique_ptr<TBitmap> Band);
   bool CropToVisible(double& X, double& Y, double& W, double& H, TBitmap& B) const;
   // A record's bitmap is decoded at no more pixels than it shows: its box
   // of W x H page units at ShownDpi, cut in proportion to MaxShownPixels.

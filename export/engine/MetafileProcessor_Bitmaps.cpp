@@ -375,15 +375,15 @@ void TgtMetafileProcessor::PlayDIBitsToDevice(const TEmfRecord& Rec) {
     Item->DisplayRect = {B.Left, B.Top, B.Right, B.Bottom};
     FEngine.CurrentItems().push_back(Item);
   }
-  TBitmap Band;
+  auto Band = std::make_unique<TBitmap>();
   // A picture sent whole is kept at the pixels its bounds show; bands keep
   // their own rows, which the picture's budget still counts.
   const bool Whole = R.StartScan == 0 && !Height && Int64(R.Scans) == ClaimedSize(R.Bmi).cy;
   const TgtDoubleRect Bounds = DRect(R.Bounds);
-  if (Whole ? !LoadShown(R.Bmi, R.Bits, Bounds.Right - Bounds.Left, Bounds.Bottom - Bounds.Top, Band)
-            : !LoadBand(R.Bmi, R.Bits, Height, Band))
+  if (Whole ? !LoadShown(R.Bmi, R.Bits, Bounds.Right - Bounds.Left, Bounds.Bottom - Bounds.Top, *Band)
+            : !LoadBand(R.Bmi, R.Bits, Height, *Band))
     return;
-  AppendImageBand(Band);
+  AppendImageBand(std::move(Band));
   if (R.StartScan != 0) {
     auto* Last = AsImageItem(FEngine.CurrentItems().back().get());
     if (Last)
@@ -391,22 +391,30 @@ void TgtMetafileProcessor::PlayDIBitsToDevice(const TEmfRecord& Rec) {
   }
 }
 
-void TgtMetafileProcessor::AppendImageBand(TBitmap& Band) {
+void TgtMetafileProcessor::AppendImageBand(std::unique_ptr<TBitmap> Band) {
   TgtItemList& Items = FEngine.CurrentItems();
   if (Items.empty()) return;
   auto* Last = AsImageItem(Items.back().get());
   if (!Last) return;   // a band that follows no image is dropped
   auto* Prev = dynamic_cast<TBitmap*>(FEngine.GetImage(Last->ImageIndex));
   const Integer PrevH = Prev ? Prev->GetHeight() : 0;
-  if (Int64(Band.GetWidth()) * (Int64(PrevH) + Band.GetHeight()) > MaxPixels) return;
+  if (Int64(Band->GetWidth()) * (Int64(PrevH) + Band->GetHeight()) > MaxPixels) return;
+  if (!Prev) {
+    // The first band is the picture so far: its pixels are kept as they
+    // were decoded, in the colours drawing them would give, not drawn
+    // again over a ground they cover whole.
+    Band->SetPixelFormat(pf24bit);
+    FEngine.SetImage(Last->ImageIndex, std::move(Band));
+    return;
+  }
   auto Work = std::make_unique<TBitmap>();
   Work->SetPixelFormat(pf24bit);
-  Work->SetSize(Band.GetWidth(), PrevH + Band.GetHeight());
+  Work->SetSize(Band->GetWidth(), PrevH + Band->GetHeight());
   TCanvas* C = Work->Canvas();
   C->Brush()->SetColor(clWhite);
   C->FillRect(TRect(0, 0, Work->GetWidth(), Work->GetHeight()));
-  if (Prev) C->Draw(0, 0, Prev);
-  C->Draw(0, PrevH, &Band);
+  C->Draw(0, 0, Prev);
+  C->Draw(0, PrevH, Band.get());
   FEngine.SetImage(Last->ImageIndex, std::move(Work));
 }
 

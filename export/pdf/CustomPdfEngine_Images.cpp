@@ -9,18 +9,20 @@ namespace {
 // Rows from the top, red-green-blue, no row padding.
 std::string BitmapToRGB(TBitmap* Bitmap) {
   TBitmap Copy;
-  Copy.Assign(Bitmap);
-  Copy.SetPixelFormat(pf24bit);
-  const TDib Dib = Copy.SaveToDib();
+  if (Bitmap->GetPixelFormat() != pf24bit) {
+    Copy.Assign(Bitmap);
+    Copy.SetPixelFormat(pf24bit);
+  }
+  const TDib Dib = (Copy.Empty() ? Bitmap : &Copy)->SaveToDib();
   const Integer W = Dib.Width(), H = Dib.Height();
-  std::string Out;
-  Out.reserve(std::size_t(W) * 3 * std::size_t(H));
+  std::string Out(std::size_t(W) * 3 * std::size_t(H), '\0');
+  char* To = Out.data();
   for (Integer Y = 0; Y < H; ++Y) {
     const Byte* Row = Dib.ScanLine(Y);
-    for (Integer X = 0; X < W; ++X) {
-      Out += char(Row[3 * X + 2]);
-      Out += char(Row[3 * X + 1]);
-      Out += char(Row[3 * X]);
+    for (Integer X = 0; X < W; ++X, To += 3) {
+      To[0] = char(Row[3 * X + 2]);
+      To[1] = char(Row[3 * X + 1]);
+      To[2] = char(Row[3 * X]);
     }
   }
   return Out;

@@ -62,15 +62,16 @@ void InitErrors(TErrorManager& E) {
 }
 
 // Each scan of a multi-scan file is a pass over every block of the
-// picture, whatever size it is drawn at: the library asks the monitor
-// before each step of its reading, and a file past MaxJpegScans is stopped
-// there, before that scan's pass.
+// picture, whatever size it is drawn at. Its scans are counted from its
+// markers before decoding (JpegScanBlocks); should the library find more
+// than were counted there, it asks the monitor before each step of its
+// reading, and a file past MaxJpegScans is stopped there as well.
 void MonitorScans(j_common_ptr Info) {
   const int Scan = reinterpret_cast<j_decompress_ptr>(Info)->input_scan_number;
   if (Scan <= MaxJpegScans) return;
   TErrorManager* E = reinterpret_cast<TErrorManager*>(Info->err);
   E->Code = 0;
-  std::snprintf(E->Message, sizeof E->Message, "a JPEG of more than %d scans", MaxJpegScans);
+  std::snprintf(E->Message, sizeof E->Message, "%s", JpegTooManyScansText().c_str());
   std::longjmp(E->Jump, 1);
 }
 
@@ -333,6 +334,10 @@ TDib Decompress(const Byte* Data, std::size_t Size, const TSize* Fit) {
   if (Buffered > MaxJpegWorkingBytes)
     throw EInvalidGraphic("JPEG error: " + JpegNeedsText(Buffered) + ", more than the " +
                           std::to_string(MaxJpegWorkingBytes >> 20) + " MiB one picture may use");
+  const Int64 ScanBlocks = JpegScanBlocks(Data, Size);
+  if (ScanBlocks > MaxJpegScanBlocks)
+    throw EInvalidGraphic("JPEG error: " + JpegScanBlocksText(ScanBlocks) + ", more than the " +
+                          std::to_string(MaxJpegScanBlocks) + " one picture may read");
   Int64 Width = W, Height = H;
   if (Fit) {
     Width = std::clamp<Int64>(Fit->cx, 1, W);

@@ -58,13 +58,19 @@ constexpr long MaxJpegWorkingBytes = 512L << 20;
 // is refused rather than costing a pass for every few bytes.
 constexpr int MaxJpegScans = 256;
 
+// The most blocks one picture's scans may read together (2^25, about a
+// second of decoding): a simple progression reads each block 6 to 10
+// times, so a 200-megapixel progressive photo fits; 255 scans over an
+// 8192 x 8192 picture (a few hundred bytes can claim it) are past it.
+constexpr Int64 MaxJpegScanBlocks = Int64(1) << 25;
+
 // Decompresses baseline and progressive JPEG: grey images become 8-bit
 // bitmaps with a grey palette, colour ones (YCbCr, RGB, CMYK, YCCK) 24-bit,
-// both bottom-up. A larger one than MaxJpegPixels, or one that would hold
-// more than MaxJpegWorkingBytes, raises EInvalidGraphic before anything is
-// allocated for it; so does a file past MaxJpegScans, or one with a scan
-// that refines bits its earlier scans did not leave to be refined, when
-// that scan is reached.
+// both bottom-up. A larger one than MaxJpegPixels, one that would hold
+// more than MaxJpegWorkingBytes, one past MaxJpegScans, one whose scans
+// would read more than MaxJpegScanBlocks (JpegScanBlocks) and one with a
+// scan that refines bits its earlier scans did not leave to be refined
+// raise EInvalidGraphic before anything is decoded or allocated for it.
 TDib JpegDecompress(const Byte* Data, std::size_t Size);
 inline TDib JpegDecompress(const std::vector<Byte>& Data) {
   return JpegDecompress(Data.data(), Data.size());
@@ -96,6 +102,20 @@ inline Int64 JpegBufferedBytes(const std::vector<Byte>& Data) { return JpegBuffe
 // BufferedBytes rounded up: how a picture refused for what it would hold
 // is named.
 std::string JpegNeedsText(Int64 BufferedBytes);
+
+// The blocks a multi-scan file's scans read, each scan a pass over every
+// block of the components it holds whatever size the picture is drawn at:
+// what decoding it costs (0 for a single-scan file, read a few rows at a
+// time). Counted from the file's markers alone, nothing decoded. A file
+// past MaxJpegScans, or whose progression contradicts itself, raises
+// EInvalidGraphic here with the reason decoding it would give.
+Int64 JpegScanBlocks(const Byte* Data, std::size_t Size);
+inline Int64 JpegScanBlocks(const std::vector<Byte>& Data) { return JpegScanBlocks(Data.data(), Data.size()); }
+// "a JPEG of more than 256 scans": how a file past MaxJpegScans is named.
+std::string JpegTooManyScansText();
+// "a progressive JPEG whose scans read N blocks": how a picture refused
+// for its scans' work is named.
+std::string JpegScanBlocksText(Int64 Blocks);
 
 // True when Data starts with the JPEG start-of-image marker.
 bool IsJpegData(const Byte* Data, std::size_t Size);

@@ -87,22 +87,45 @@ constexpr int MetafilePictureDpi = 300;
 // pictures past it are left empty and named, so that a document costs
 // what its pages show.
 constexpr Int64 PageJpegBufferedBytes = MaxJpegWorkingBytes;
+// What a page's JPEG pictures' scans may read together: each scan is a
+// pass over every block of its picture, so a file of hundreds of scans
+// over a large claim costs seconds however small its box. Two pictures at
+// the most one may read; those past it are left empty and named before
+// anything of them is decoded.
+constexpr Int64 PageJpegScanBlocks = 2 * MaxJpegScanBlocks;
+
+// What a page's JPEG pictures have left of the two budgets above.
+struct TJpegPageBudget {
+  Int64 BufferedLeft = PageJpegBufferedBytes;
+  Int64 ScanBlocksLeft = PageJpegScanBlocks;
+  // Takes a picture's share of both, or raises naming what it would cost
+  // (the picture is then left out, the budgets untouched).
+  void Charge(const std::vector<Byte>& Jpeg) {
+    const Int64 Buffered = JpegBufferedBytes(Jpeg);
+    if (Buffered > BufferedLeft)
+      throw EInvalidGraphic(JpegNeedsText(Buffered) + ", more than its page's pictures have left (" +
+                            std::to_string(BufferedLeft >> 20) + " MiB)");
+    const Int64 ScanBlocks = JpegScanBlocks(Jpeg);
+    // Past what one picture may read, the decoder refuses it at once.
+    if (ScanBlocks > MaxJpegScanBlocks) return;
+    if (ScanBlocks > ScanBlocksLeft)
+      throw EInvalidGraphic(JpegScanBlocksText(ScanBlocks) + ", more than its page's pictures have left (" +
+                            std::to_string(ScanBlocksLeft) + ")");
+    BufferedLeft -= Buffered;
+    ScanBlocksLeft -= ScanBlocks;
+  }
+};
 
 // A raster picture's pixels: a JPEG or a bitmap decoded to at most Fit
 // (the output's pixels for its box; a few bytes of run-length bitmap can
-// claim a million pixels a row), a JPEG charged to its page's
-// BufferedLeft; a PNG at its own size, which its data holds in full.
-TDib RasterPixels(const TRichPicture& Pic, TSize Fit, Int64& BufferedLeft) {
+// claim a million pixels a row), a JPEG charged to its page's Budget; a
+// PNG at its own size, which its data holds in full.
+TDib RasterPixels(const TRichPicture& Pic, TSize Fit, TJpegPageBudget& Budget) {
   switch (Pic.Kind) {
     case TRichPictureKind::Dib: return DibFromPackedToFit(Pic.Data.data(), Pic.Data.size(), Fit.cx, Fit.cy);
-    case TRichPictureKind::Jpeg: {
-      const Int64 Buffered = JpegBufferedBytes(Pic.Data);
-      if (Buffered > BufferedLeft)
-        throw EInvalidGraphic(JpegNeedsText(Buffered) + ", more than its page's pictures have left (" +
-                              std::to_string(BufferedLeft >> 20) + " MiB)");
-      BufferedLeft -= Buffered;
+    case TRichPictureKind::Jpeg:
+      Budget.Charge(Pic.Data);
       return JpegDecompressToFit(Pic.Data, Fit.cx, Fit.cy);
-    }
     case TRichPictureKind::Png: return ReadPng(Pic.Data.data(), Pic.Data.size(), TPngAlpha::OverWhite);
     case TRichPictureKind::Emf: break;
   }
@@ -560,7 +583,7 @@ private:
     }
     TDib Dib;
     try {
-      Dib = RasterPixels(Pic, PixelsFor(W, Hl), FJpegBufferedLeft);
+      Dib = RasterPixels(Pic, PixelsFor(W, Hl), FJpegBudget);
     } catch (const Exception& E) {
       return Undrawn(It.Picture, E.Message());  // undecodable picture data: the picture stays empty
     }
@@ -593,7 +616,7 @@ private:
     AnsiString Why = NothingToDraw;
     std::vector<std::uint32_t> Px =
         UprightPixels(Pic, Box.Bottom - Box.Top, Box.Right - Box.Left, TSize(Across.cy, Across.cx), W, Hu, Why,
-                      FJpegBufferedLeft);
+                      FJpegBudget);
     if (Px.empty()) return Undrawn(It.Picture, Why);
     // Upwards, upright pixel (x, y) lands at column y, row W-1-x of the
     // turned picture; downwards at column Hu-1-y, row x.
@@ -615,7 +638,7 @@ private:
   // white bitmap of W x H (cut to a size a page can show). Empty when the
   // data does not decode, with the decoder's reason in Why.
   static std::vector<std::uint32_t> UprightPixels(const TRichPicture& Pic, int W, int H, TSize Fit, int& OutW,
-                                                  int& OutH, AnsiString& Why, Int64& BufferedLeft) {
+                                                  int& OutH, AnsiString& Why, TJpegPageBudget& Budget) {
     try {
       if (Pic.Kind == TRichPictureKind::Emf) {
         OutW = std::clamp(W, 1, 4096);
@@ -646,7 +669,7 @@ private:
         if (Lines != OutH) return {};
         return Px;
       }
-      const TDib Dib = RasterPixels(Pic, Fit, BufferedLeft);
+      const TDib Dib = RasterPixels(Pic, Fit, Budget);
       if (Dib.Empty()) return {};
       OutW = Dib.Width();
       OutH = Dib.Height();
@@ -704,7 +727,7 @@ private:
   std::optional<TRect> FTextClip;   // logical units; text is cut to it while set
   Integer FLimit = 0;       // characters at or after this are not drawn in the piece being drawn
   std::vector<TRichUndrawnPicture>* FUndrawn;  // where pictures left empty are told; may be null
-  Int64 FJpegBufferedLeft = PageJpegBufferedBytes;
+  TJpegPageBudget FJpegBudget;
   std::unordered_set<Integer> FTold;           // the pictures told there
 };
 

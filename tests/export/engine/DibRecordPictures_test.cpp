@@ -215,3 +215,39 @@ TEST(DibRecordPictures, EachStorageInEachRecordDrawsUprightInThePdfAndOnThePage)
     }
   fs::remove_all(Dir);
 }
+
+// A run-length bitmap's blank areas (rows an end of line and a delta skip)
+// keep colour 0 of its palette, as they always have, in each record: its
+// top nine rows red, six blank rows black, its bottom row blue, read from
+// the PDF's image pixel for pixel.
+TEST(DibRecordPictures, ARunLengthBitmapsBlankAreasKeepTheirColour) {
+  if (sxtest::RunStatus("command -v pdfimages >/dev/null && /usr/bin/python3 -c 'import PIL'") != 0)
+    GTEST_SKIP() << "pdfimages or PIL missing";
+  const fs::path Dir = fs::temp_directory_path() / ("sx_dib_blank_" + std::to_string(getpid()));
+  fs::remove_all(Dir);
+  fs::create_directories(Dir);
+  // Bottom row first: a blue row, an end of line, a delta six rows up, then
+  // nine red rows and the end of the bitmap.
+  std::vector<Byte> Bits = {Side, Blue, 0, 0, 0, 2, 0, 6};
+  for (int Row = 0; Row < 9; ++Row) Bits.insert(Bits.end(), {Side, Red, 0, 0});
+  Bits.insert(Bits.end(), {0, 1});
+  const TDibCase Dib{"RLE8 with blank rows",
+                     sxtest::DibInfoBlock(Side, Side, 8, BI_RLE8, Palette, 3, DWORD(Bits.size())), Bits};
+  std::ofstream(Dir / "count.py") << "import sys\nfrom PIL import Image\n"
+                                     "px = list(Image.open(sys.argv[1]).convert('RGB').getdata())\n"
+                                     "print(*(px.count(c) for c in ((255, 0, 0), (0, 0, 0), (0, 0, 255))))\n";
+  for (TRecord Record : {TRecord::StretchDIBits, TRecord::SetDIBitsToDevice, TRecord::WmfStretchDib}) {
+    SCOPED_TRACE(int(Record));
+    fs::remove_all(Dir / "img");
+    fs::create_directories(Dir / "img");
+    const std::vector<AnsiString> Pdf = Render<TgtPDFEngine>(RtfRead(PictureRtf(Record, Dib)), (Dir / "page").string());
+    ASSERT_EQ(Pdf.size(), 1u);
+    ASSERT_EQ(sxtest::RunStatus("pdfimages -png " + sxtest::ShellQuote(Pdf[0]) + " " +
+                                sxtest::ShellQuote((Dir / "img" / "i").string())),
+              0);
+    EXPECT_EQ(sxtest::RunCommand("/usr/bin/python3 " + sxtest::ShellQuote((Dir / "count.py").string()) + " " +
+                                 sxtest::ShellQuote((Dir / "img" / "i-000.png").string())),
+              "144 96 16\n");
+  }
+  fs::remove_all(Dir);
+}

@@ -292,8 +292,8 @@ TEST(JpegCodec, AProgressivePictureWithinTheBudgetDecodesAndOnePastItIsNamedWith
 
 // Every scan of a progressive file is a pass over the whole picture: a
 // file of up to MaxJpegScans decodes; one past it, or one whose repeated
-// last scan refines again what it already refined, is refused when that
-// scan is reached, with its reason.
+// last scan refines again what it already refined, is refused with its
+// reason, read from its markers before any scan is decoded.
 TEST(JpegCodec, AProgressiveFileIsReadToItsMostScansInAConsistentProgression) {
   const std::vector<Byte> Ten = sxtest::GreyJpegOfScans(16, 16, 10);
   const struct {
@@ -328,5 +328,29 @@ TEST(JpegCodec, AProgressiveFileIsReadToItsMostScansInAConsistentProgression) {
       EXPECT_EQ(Said.rfind("JPEG error", 0), 0u) << Said;
       EXPECT_TRUE(Said.size() >= End.size() && Said.compare(Said.size() - End.size(), End.size(), End) == 0) << Said;
     }
+  }
+}
+
+// What a multi-scan file's scans read is counted from its markers alone:
+// each scan its components' blocks (a 16 x 16 picture has 4 of grey, or 4
+// of luma and one each of chroma at 4:2:0), nothing for a single-scan
+// file. A picture whose scans would read more than one picture may is
+// refused at once, named by what it would read.
+TEST(JpegCodec, AProgressiveFilesScanWorkIsCountedBeforeDecodingAndBounded) {
+  const std::vector<std::uint32_t> Px = Gradient(16, 16);
+  EXPECT_EQ(JpegScanBlocks(JpegCompress(Px.data(), 16, 16)), 0);
+  EXPECT_EQ(JpegScanBlocks(JpegCompress(Px.data(), 16, 16, {90, true, false})), 4 * 4 + 2 * 6 + 2 + 2);
+  EXPECT_EQ(JpegScanBlocks(sxtest::GreyJpegOfScans(16, 16, 10)), 4 * 10);
+  EXPECT_EQ(JpegScanBlocks(sxtest::GreyJpegOfScans(16, 16, MaxJpegScans)), 4 * MaxJpegScans);
+  EXPECT_THROW(JpegScanBlocks(sxtest::GreyJpegOfScans(16, 16, MaxJpegScans + 1)), EInvalidGraphic);
+
+  const std::vector<Byte> Claim = sxtest::JpegClaiming(sxtest::GreyJpegOfScans(16, 16, 255), 8192, 8192);
+  ASSERT_EQ(JpegScanBlocks(Claim), Int64(1024) * 1024 * 255);
+  try {
+    JpegDecompressToFit(Claim, 96, 96);
+    ADD_FAILURE() << "decoded";
+  } catch (const EInvalidGraphic& E) {
+    EXPECT_EQ(E.Message(), "JPEG error: a progressive JPEG whose scans read 267386880 blocks, more than the 33554432 "
+                           "one picture may read");
   }
 }
