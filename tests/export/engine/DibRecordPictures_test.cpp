@@ -161,6 +161,14 @@ void ExpectRedOverBlue(const TBox& RedBox, const TBox& BlueBox, long MinArea) {
   EXPECT_NEAR(RedBox.R, BlueBox.R, 1);
 }
 
+// A fresh folder for a test's files, named for it and this process.
+fs::path FreshDir(const std::string& Name) {
+  const fs::path Dir = fs::temp_directory_path() / (Name + "_" + std::to_string(getpid()));
+  fs::remove_all(Dir);
+  fs::create_directories(Dir);
+  return Dir;
+}
+
 template <class TEngine>
 std::vector<AnsiString> Render(const TRichDocument& Doc, const std::string& BaseName) {
   TEngine E(nullptr);
@@ -180,9 +188,7 @@ std::vector<AnsiString> Render(const TRichDocument& Doc, const std::string& Base
 TEST(DibRecordPictures, EachStorageInEachRecordDrawsUprightInThePdfAndOnThePage) {
   if (sxtest::RunStatus("command -v pdfimages >/dev/null && /usr/bin/python3 -c 'import PIL'") != 0)
     GTEST_SKIP() << "pdfimages or PIL missing";
-  const fs::path Dir = fs::temp_directory_path() / ("sx_dib_records_" + std::to_string(getpid()));
-  fs::remove_all(Dir);
-  fs::create_directories(Dir);
+  const fs::path Dir = FreshDir("sx_dib_records");
   std::ofstream(Dir / "boxes.py") << ColourBoxes;
   const TDibCase Dibs[] = {RunLength(false), RunLength(true), Plain8(), TopDown24(), Fields565()};
   const std::pair<TRecord, const char*> Records[] = {{TRecord::StretchDIBits, "EMF StretchDIBits"},
@@ -224,9 +230,7 @@ TEST(DibRecordPictures, EachStorageInEachRecordDrawsUprightInThePdfAndOnThePage)
 TEST(DibRecordPictures, ARunLengthBitmapsBlankAreasKeepTheirColour) {
   if (sxtest::RunStatus("command -v pdfimages >/dev/null && /usr/bin/python3 -c 'import PIL'") != 0)
     GTEST_SKIP() << "pdfimages or PIL missing";
-  const fs::path Dir = fs::temp_directory_path() / ("sx_dib_blank_" + std::to_string(getpid()));
-  fs::remove_all(Dir);
-  fs::create_directories(Dir);
+  const fs::path Dir = FreshDir("sx_dib_blank");
   // Bottom row first: a blue row, an end of line, a delta six rows up, then
   // nine red rows and the end of the bitmap.
   std::vector<Byte> Bits = {Side, Blue, 0, 0, 0, 2, 0, 6};
@@ -337,9 +341,7 @@ print(*(mask.getbbox() or (0, 0, 0, 0)))
 TEST(DibRecordPictures, ARunLengthPictureCutByItsFrameDrawsWhatItDrewDecodingOnlyWhatShows) {
   if (sxtest::RunStatus("command -v pdfimages >/dev/null && /usr/bin/python3 -c 'import PIL'") != 0)
     GTEST_SKIP() << "pdfimages or PIL missing";
-  const fs::path Dir = fs::temp_directory_path() / ("sx_dib_cut_" + std::to_string(getpid()));
-  fs::remove_all(Dir);
-  fs::create_directories(Dir);
+  const fs::path Dir = FreshDir("sx_dib_cut");
   std::ofstream(Dir / "pixels.py") << PagePixels;
   auto Pixels = [&](const std::string& File, const std::string& Box = "") {
     return sxtest::RunCommand("/usr/bin/python3 " + sxtest::ShellQuote((Dir / "pixels.py").string()) + " " +
@@ -388,9 +390,7 @@ TEST(DibRecordPictures, ARunLengthPictureCutByItsFrameDrawsWhatItDrewDecodingOnl
 // page's, and a whole one at each edge), not 4,096 a side.
 TEST(DibRecordPictures, AHugeRunLengthClaimShownSmallDecodesOnlyWhatItsFrameShows) {
   if (sxtest::RunStatus("command -v pdfimages >/dev/null") != 0) GTEST_SKIP() << "pdfimages missing";
-  const fs::path Dir = fs::temp_directory_path() / ("sx_dib_claim_" + std::to_string(getpid()));
-  fs::remove_all(Dir);
-  fs::create_directories(Dir);
+  const fs::path Dir = FreshDir("sx_dib_claim");
   const int Claim = 4096;
   const std::vector<Byte> Runs = {0, 2, 255, 255, 0, 2, 255, 255, 0, 1};
   TEmrSetDIBitsToDevice R;
