@@ -175,6 +175,11 @@ private:
   // Takes Kept's pixels from the page's budget; false, and told, past it.
   bool Charge(TSize Kept);
   bool LoadShown(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, double W, double H, TBitmap& B);
+  // A picture sent whole at Box (SetDIBitsToDevice), as LoadShown loads
+  // it, of which only the kept pixels its frame shows are decoded: Box
+  // becomes theirs. None when no part of it shows.
+  enum class TShown { None, Loaded, Failed };
+  TShown LoadVisible(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, TgtDoubleRect& Box, TBitmap& B);
   // A band of rows (SetDIBitsToDevice) at its own size.
   bool LoadBand(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, std::optional<Integer> Height,
                 TBitmap& B);

@@ -24,9 +24,12 @@ void Put32(Byte* P, DWORD V) { ByteOrder::WriteLE32(P, V); }
 constexpr Int64 MaxPixels = Int64(1) << 26;
 }  // namespace
 
-bool BuildBitmapStream(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, TMemoryStream& Out,
-                       std::optional<Integer> HeightOverride) {
-  if (Bmi.size() < 40 || Bits.empty()) return false;
+namespace {
+// The bytes of a record's colour table, or nothing when the record makes
+// no bitmap: its info too short for its table, or its size none or more
+// than a page's.
+std::optional<std::size_t> ColourTableBytes(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits) {
+  if (Bmi.size() < 40 || Bits.empty()) return std::nullopt;
   const Integer Width = Integer(Le32(Bmi, 4));
   const Integer Height = Integer(Le32(Bmi, 8));
   const Word BitCount = ByteOrder::ReadLE16(&Bmi[14]);
@@ -37,17 +40,25 @@ bool BuildBitmapStream(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bi
   else if (Compression == 0 && BitCount > 8 && ClrUsed == 0) Table = 0;
   else if (ClrUsed != 0) Table = std::size_t(ClrUsed) * 4;
   else if (BitCount <= 16) Table = (std::size_t(1) << BitCount) * 4;
-  else return false;
-  if (Bmi.size() < 40 + Table) return false;
-  if (Width <= 0 || Height == 0 || Int64(Width) * std::abs(Int64(Height)) > MaxPixels) return false;
+  else return std::nullopt;
+  if (Bmi.size() < 40 + Table) return std::nullopt;
+  if (Width <= 0 || Height == 0 || Int64(Width) * std::abs(Int64(Height)) > MaxPixels) return std::nullopt;
+  return Table;
+}
+}  // namespace
+
+bool BuildBitmapStream(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, TMemoryStream& Out,
+                       std::optional<Integer> HeightOverride) {
+  const std::optional<std::size_t> Table = ColourTableBytes(Bmi, Bits);
+  if (!Table) return false;
   std::vector<Byte> Header(Bmi.begin(), Bmi.begin() + 40);
   if (HeightOverride) Put32(&Header[8], DWORD(*HeightOverride));
   Byte File[14] = {'B', 'M'};
   Put32(File + 2, DWORD(14 + Bmi.size() + Bits.size()));
-  Put32(File + 10, DWORD(14 + 40 + Table));
+  Put32(File + 10, DWORD(14 + 40 + *Table));
   Out.WriteBuffer(File, 14);
   Out.WriteBuffer(Header.data(), 40);
-  if (Table) Out.WriteBuffer(Bmi.data() + 40, Integer(Table));
+  if (*Table) Out.WriteBuffer(Bmi.data() + 40, Integer(*Table));
   Out.WriteBuffer(Bits.data(), Integer(Bits.size()));
   Out.SetPosition(0);
   return true;
@@ -72,25 +83,35 @@ TSize ClaimedSize(const std::vector<Byte>& Bmi) {
   return {Integer(Le32(Bmi, 4)), Integer(std::min<Int64>(std::llabs(Int64(Integer(Le32(Bmi, 8)))), MaxDibSide))};
 }
 
+// Loads a DIB decoded apart (a part of a record's, or fewer pixels of it)
+// as LoadDib loads a record's.
+bool LoadDecoded(const TDib& Kept, TBitmap& B) {
+  // The header's image size counts the kept rows' bytes, not run-length ones.
+  return LoadDib(DibInfoBytes(Kept), Kept.Bits, B);
+}
+
 // As LoadDib, at no more than Fit pixels: a DIB claiming more is sampled
 // while its bits are read (DibFromInfoToFit), then loaded as LoadDib loads
 // one, so a few bytes claiming a million pixels a row cost the pixels kept.
-bool LoadDibToFit(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, TSize Fit, TBitmap& B) {
+// Of those, only Window's (kept pixels, rows from the top) when given.
+bool LoadDibToFit(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, TSize Fit, TBitmap& B,
+                  const std::optional<TRect>& Window = std::nullopt) {
   const TSize Claimed = ClaimedSize(Bmi);
-  if (Claimed.cx <= Fit.cx && Claimed.cy <= Fit.cy) return LoadDib(Bmi, Bits, B);
-  // Refused where LoadDib would refuse it, whatever its size.
-  if (Bmi.size() < 40 || Bits.empty() || Claimed.cx <= 0 || Claimed.cy <= 0 ||
-      Int64(Claimed.cx) * Claimed.cy > MaxPixels)
+  if (!Window && Claimed.cx <= Fit.cx && Claimed.cy <= Fit.cy) return LoadDib(Bmi, Bits, B);
+  // Refused where LoadDib would refuse it, whatever its size; one shown at
+  // its own pixels where LoadDib refuses it whole.
+  if (Claimed.cx <= Fit.cx && Claimed.cy <= Fit.cy ? !ColourTableBytes(Bmi, Bits)
+                                                   : Bmi.size() < 40 || Bits.empty() || Claimed.cx <= 0 ||
+                                                         Claimed.cy <= 0 || Int64(Claimed.cx) * Claimed.cy > MaxPixels)
     return false;
   TDib Kept;
   try {
-    Kept = DibFromInfoToFit(Bmi.data(), Bmi.size(), Bits.data(), Bits.size(), Fit.cx, Fit.cy);
+    Kept = Window ? DibWindowFromInfoToFit(Bmi.data(), Bmi.size(), Bits.data(), Bits.size(), Fit.cx, Fit.cy, *Window)
+                  : DibFromInfoToFit(Bmi.data(), Bmi.size(), Bits.data(), Bits.size(), Fit.cx, Fit.cy);
   } catch (const Exception&) {
     return false;
   }
-  std::vector<Byte> KeptBmi = DibInfoBytes(Kept);
-  // The header's image size counts the kept rows' bytes, not run-length ones.
-  return LoadDib(KeptBmi, Kept.Bits, B);
+  return LoadDecoded(Kept, B);
 }
 
 TgtDoubleRect DRect(const TRect& R) { return {double(R.Left), double(R.Top), double(R.Right), double(R.Bottom)}; }
@@ -141,6 +162,40 @@ bool TgtMetafileProcessor::LoadShown(const std::vector<Byte>& Bmi, const std::ve
   // A claim that is no size loads nothing and costs nothing.
   const TSize Kept{std::clamp(Claimed.cx, 0, Fit.cx), std::clamp(Claimed.cy, 0, Fit.cy)};
   return Charge(Kept) && LoadDibToFit(Bmi, Bits, Fit, B);
+}
+
+TgtMetafileProcessor::TShown TgtMetafileProcessor::LoadVisible(const std::vector<Byte>& Bmi,
+                                                                const std::vector<Byte>& Bits, TgtDoubleRect& Box,
+                                                                TBitmap& B) {
+  const double W = Box.Right - Box.Left, H = Box.Bottom - Box.Top;
+  const TSize Fit = ShownPixels(W, H), Claimed = ClaimedSize(Bmi);
+  const TSize Kept{std::clamp(Claimed.cx, 0, Fit.cx), std::clamp(Claimed.cy, 0, Fit.cy)};
+  auto Whole = [&] { return LoadShown(Bmi, Bits, W, H, B) ? TShown::Loaded : TShown::Failed; };
+  if (!FVisibleSet || !(W > 0) || !(H > 0) || Kept.cx <= 0 || Kept.cy <= 0) return Whole();
+  const TgtDoubleRect& V = FVisible;
+  const double L = std::max(Box.Left, V.Left), T = std::max(Box.Top, V.Top);
+  const double R = std::min(Box.Right, V.Right), Bt = std::min(Box.Bottom, V.Bottom);
+  // Nothing of the picture shows: it is left out, as other bitmaps are.
+  if (!(R > L) || !(Bt > T)) return TShown::None;
+  // The kept pixels any part of which shows, whole: each lands where it
+  // would in the whole picture, so the page shows what it did.
+  const double Kx = Kept.cx / W, Ky = Kept.cy / H;  // kept pixels per unit
+  auto First = [](double V, Integer Most) { return Integer(std::clamp(std::floor(V), 0.0, double(Most - 1))); };
+  auto Last = [](double V, Integer Least, Integer Most) {
+    return Integer(std::clamp(std::ceil(V), double(Least + 1), double(Most)));
+  };
+  TRect Window;
+  Window.Left = First((L - Box.Left) * Kx, Kept.cx);
+  Window.Top = First((T - Box.Top) * Ky, Kept.cy);
+  Window.Right = Last((R - Box.Left) * Kx, Window.Left, Kept.cx);
+  Window.Bottom = Last((Bt - Box.Top) * Ky, Window.Top, Kept.cy);
+  if (Window.Left == 0 && Window.Top == 0 && Window.Right == Kept.cx && Window.Bottom == Kept.cy) return Whole();
+  if (!Charge({Window.Right - Window.Left, Window.Bottom - Window.Top}) ||
+      !LoadDibToFit(Bmi, Bits, Fit, B, Window))
+    return TShown::Failed;
+  Box = {Box.Left + Window.Left / Kx, Box.Top + Window.Top / Ky, Box.Left + Window.Right / Kx,
+         Box.Top + Window.Bottom / Ky};
+  return TShown::Loaded;
 }
 
 bool TgtMetafileProcessor::LoadBand(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits,
@@ -357,8 +412,12 @@ void TgtMetafileProcessor::PlayDIBitsToDevice(const TEmfRecord& Rec) {
   // wrong way up.
   std::optional<Integer> Height;
   if (R.Bmi.size() >= 12 && Integer(Le32(R.Bmi, 8)) < 0) Height = SatInt(-std::llabs(Int64(R.cySrc)));
+  // A picture sent whole is kept at the pixels its bounds show, of them
+  // those its frame shows; bands keep their own rows, which the picture's
+  // budget still counts.
+  const bool Whole = R.StartScan == 0 && !Height && Int64(R.Scans) == ClaimedSize(R.Bmi).cy;
+  auto Band = std::make_unique<TBitmap>();
   if (R.StartScan == 0) {
-    auto Item = NewImageItem();
     // The bitmap keeps its own pixels: it lands at its mapped destination
     // point, as large as the bounds (already device pixels) say. Mapping
     // the bounds again would move a picture played inside a page by its
@@ -367,22 +426,19 @@ void TgtMetafileProcessor::PlayDIBitsToDevice(const TEmfRecord& Rec) {
     const TgtDoubleRect Bounds = DRect(R.Bounds);
     // Bounds wider than any bitmap (a corrupt record) make no picture.
     if (!(Bounds.Right - Bounds.Left <= MaxDibSide && Bounds.Bottom - Bounds.Top <= MaxDibSide)) return;
-    const TgtDoubleRect B{P.X, P.Y, P.X + (Bounds.Right - Bounds.Left), P.Y + (Bounds.Bottom - Bounds.Top)};
+    TgtDoubleRect B{P.X, P.Y, P.X + (Bounds.Right - Bounds.Left), P.Y + (Bounds.Bottom - Bounds.Top)};
+    const TShown Shown = Whole ? LoadVisible(R.Bmi, R.Bits, B, *Band) : TShown::Loaded;
+    if (Shown == TShown::None) return;
+    auto Item = NewImageItem();
     Item->X = B.Left + FOriginX;
     Item->Y = B.Top + FOriginY;
     Item->Width = B.Right - B.Left;
     Item->Height = B.Bottom - B.Top;
     Item->DisplayRect = {B.Left, B.Top, B.Right, B.Bottom};
     FEngine.CurrentItems().push_back(Item);
+    if (Shown == TShown::Failed) return;
   }
-  auto Band = std::make_unique<TBitmap>();
-  // A picture sent whole is kept at the pixels its bounds show; bands keep
-  // their own rows, which the picture's budget still counts.
-  const bool Whole = R.StartScan == 0 && !Height && Int64(R.Scans) == ClaimedSize(R.Bmi).cy;
-  const TgtDoubleRect Bounds = DRect(R.Bounds);
-  if (Whole ? !LoadShown(R.Bmi, R.Bits, Bounds.Right - Bounds.Left, Bounds.Bottom - Bounds.Top, *Band)
-            : !LoadBand(R.Bmi, R.Bits, Height, *Band))
-    return;
+  if (!Whole && !LoadBand(R.Bmi, R.Bits, Height, *Band)) return;
   AppendImageBand(std::move(Band));
   if (R.StartScan != 0) {
     auto* Last = AsImageItem(FEngine.CurrentItems().back().get());

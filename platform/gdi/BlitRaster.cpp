@@ -87,6 +87,7 @@ public:
                               {S.BrushOrg.X + Org.X, S.BrushOrg.Y + Org.Y}, R2_COPYPEN);
     return FPaint.Kind != TRasterPaint::None;
   }
+  bool Solid() const { return FPaint.Kind == TRasterPaint::Solid; }
   // N values of surface row Y from surface column X.
   void Row(int X, int Y, int N, U32* Out) const {
     if (FPaint.Kind == TRasterPaint::Solid) {
@@ -242,6 +243,22 @@ BOOL RunBlit(TDC& Dc, const TBlitRequest& Q) {
   // each source row before it is overwritten.
   const bool BottomFirst = Src == Dst && YMap.Plain && YMap.Lo[0] - YMap.First < Q.DY.Lo;
 
+  // An operation that paints one colour whatever lies under it (a solid
+  // brush copied or inverted, black, white) fills each row's span at once
+  // on a surface read and written a pixel at a time (32-bit rows are
+  // operated on in place, keeping each pixel's top byte).
+  const bool OneColour = Fore == 0x00 || Fore == 0xFF || (Pat.Solid() && (Fore == 0xF0 || Fore == 0x0F));
+  if (!Direct32 && !Src && !Q.Mask && OneColour) {
+    U32 V = 0, P = 0;
+    if (NeedPat) Pat.Row(0, 0, 1, &P);
+    RopRow(Fore, &V, nullptr, NeedPat ? &P : nullptr, 1, PixMask);
+    for (const TRect& Clip : Dc.DeviceClip().Rects()) {
+      const int L = std::max(Clip.Left, Target.Left), R = std::min(Clip.Right, Target.Right);
+      const int T = std::max(Clip.Top, Target.Top), B = std::min(Clip.Bottom, Target.Bottom);
+      for (int Y = T; Y < B && L < R; ++Y) Dst->FillRow(L, Y, R - L, V);
+    }
+    return TRUE;
+  }
   std::vector<U32> SRow, PRow, DRow, Tmp;
   for (const TRect& Clip : Dc.DeviceClip().Rects()) {
     const int L = std::max(Clip.Left, Target.Left), R = std::min(Clip.Right, Target.Right);

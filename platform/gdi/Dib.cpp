@@ -79,26 +79,33 @@ std::array<DWORD, 4> DefaultMasks(Integer BitCount) {
 
 // Which source pixel each kept pixel of a side takes when Kept of Source
 // pixels are kept (Kept <= Source): the one under its centre. Kept ==
-// Source keeps every pixel in place.
+// Source keeps every pixel in place. A window of the kept pixels (From up
+// to To) numbers them from From: the same pixels the whole side keeps
+// there, without the others.
 class TSampling {
 public:
-  TSampling(Integer Source, Integer Kept) : FSource(Source), FKept(Kept) {}
-  Integer Kept() const { return FKept; }
-  Integer Source(Integer K) const { return Integer((2 * Int64(K) + 1) * FSource / (2 * Int64(FKept))); }
+  TSampling(Integer Source, Integer Kept) : TSampling(Source, Kept, 0, Kept) {}
+  TSampling(Integer Source, Integer Kept, Integer From, Integer To)
+      : FSource(Source), FKept(Kept), FFrom(From), FTo(To) {}
+  Integer Kept() const { return FTo - FFrom; }
+  bool Whole() const { return FFrom == 0 && FTo == FKept && FKept == FSource; }
+  Integer Source(Integer K) const { return Integer((2 * (Int64(K) + FFrom) + 1) * FSource / (2 * Int64(FKept))); }
   // The first kept pixel whose source pixel is S or later (Kept() when none).
-  Integer FirstFrom(Int64 S) const {
-    const Int64 Num = 2 * S * FKept - FSource;
-    if (Num <= 0) return 0;
-    return Integer(std::min<Int64>((Num + 2 * Int64(FSource) - 1) / (2 * Int64(FSource)), FKept));
-  }
+  Integer FirstFrom(Int64 S) const { return Integer(std::clamp<Int64>(FirstOfAll(S), FFrom, FTo) - FFrom); }
   // The kept pixel that takes source pixel S, or -1.
   Integer KeeperOf(Int64 S) const {
     const Integer K = FirstFrom(S);
-    return K < FKept && Source(K) == S ? K : -1;
+    return K < Kept() && Source(K) == S ? K : -1;
   }
 
 private:
-  Integer FSource, FKept;
+  // The same of the whole side.
+  Int64 FirstOfAll(Int64 S) const {
+    const Int64 Num = 2 * S * FKept - FSource;
+    if (Num <= 0) return 0;
+    return std::min<Int64>((Num + 2 * Int64(FSource) - 1) / (2 * Int64(FSource)), FKept);
+  }
+  Integer FSource, FKept, FFrom, FTo;
 };
 
 std::uint32_t GetPixel(const Byte* Row, Integer X, Integer BitCount) {
@@ -306,14 +313,14 @@ TDibInfo ParseInfo(const Byte* Info, std::size_t InfoSize, UINT Usage,
   return R;
 }
 
-// Fills R.Dib.Bits from the stored pixels, keeping KeptWidth x KeptHeight
-// of them (at most the bitmap's own size; see DibFromInfoToFit): the
-// header then says the size kept.
-void FinishBits(TDibInfo& R, const Byte* Bits, std::size_t BitsSize, Integer KeptWidth, Integer KeptHeight) {
+// Fills R.Dib.Bits from the stored pixels, keeping those Cols and Rows
+// (rows in storage order) keep of them (see DibFromInfoToFit and
+// DibWindowFromInfoToFit): the header then says the size kept.
+void FinishBits(TDibInfo& R, const Byte* Bits, std::size_t BitsSize, const TSampling& Cols, const TSampling& Rows) {
   TDib& Dib = R.Dib;
   const Integer Width = Dib.Width(), Height = Dib.Height(), BitCount = Dib.BitCount();
   const Integer SourceStride = Dib.Stride();
-  const TSampling Cols(Width, KeptWidth), Rows(Height, KeptHeight);
+  const Integer KeptWidth = Cols.Kept(), KeptHeight = Rows.Kept();
   const bool Rle = R.Compression == BI_RLE8 || R.Compression == BI_RLE4;
   const std::size_t Need = std::size_t(SourceStride) * Height;
   if (!Rle && (Bits == nullptr || BitsSize < Need))
@@ -322,7 +329,7 @@ void FinishBits(TDibInfo& R, const Byte* Bits, std::size_t BitsSize, Integer Kep
   Dib.Header.biWidth = KeptWidth;
   Dib.Header.biHeight = Dib.TopDown() ? -KeptHeight : KeptHeight;
   Dib.Header.biSizeImage = DWORD(Int64(Dib.Stride()) * KeptHeight);
-  if (KeptWidth == Width && KeptHeight == Height && !Rle) {
+  if (Cols.Whole() && Rows.Whole() && !Rle) {
     Dib.Bits.assign(Bits, Bits + Need);
     return;
   }
@@ -336,6 +343,10 @@ void FinishBits(TDibInfo& R, const Byte* Bits, std::size_t BitsSize, Integer Kep
     Byte* To = Dib.Bits.data() + std::size_t(K) * Dib.Stride();
     for (Integer X = 0; X < KeptWidth; ++X) PutPixel(To, X, BitCount, GetPixel(From, Cols.Source(X), BitCount));
   }
+}
+
+void FinishBits(TDibInfo& R, const Byte* Bits, std::size_t BitsSize, Integer KeptWidth, Integer KeptHeight) {
+  FinishBits(R, Bits, BitsSize, TSampling(R.Dib.Width(), KeptWidth), TSampling(R.Dib.Height(), KeptHeight));
 }
 
 void FinishBits(TDibInfo& R, const Byte* Bits, std::size_t BitsSize) {
@@ -573,6 +584,21 @@ TDib DibFromInfoToFit(const Byte* Info, std::size_t InfoSize, const Byte* Bits, 
   TDibInfo R = ParseInfo(Info, InfoSize, Usage, LogicalPalette);
   const Integer Width = std::clamp(MaxWidth, 1, R.Dib.Width()), Height = std::clamp(MaxHeight, 1, R.Dib.Height());
   FinishBits(R, Bits, BitsSize, Width, Height);
+  return std::move(R.Dib);
+}
+
+TDib DibWindowFromInfoToFit(const Byte* Info, std::size_t InfoSize, const Byte* Bits, std::size_t BitsSize,
+                            Integer MaxWidth, Integer MaxHeight, const TRect& Window, UINT Usage,
+                            const std::vector<RGBQUAD>* LogicalPalette) {
+  TDibInfo R = ParseInfo(Info, InfoSize, Usage, LogicalPalette);
+  const Integer Width = std::clamp(MaxWidth, 1, R.Dib.Width()), Height = std::clamp(MaxHeight, 1, R.Dib.Height());
+  const Integer L = std::clamp(Window.Left, 0, Width), Rt = std::clamp(Window.Right, 0, Width);
+  const Integer T = std::clamp(Window.Top, 0, Height), B = std::clamp(Window.Bottom, 0, Height);
+  if (Rt <= L || B <= T) Invalid("the window shows none of the bitmap");
+  // Rows are sampled in storage order: a bottom-up bitmap's top rows are its last.
+  const bool Down = R.Dib.TopDown();
+  FinishBits(R, Bits, BitsSize, TSampling(R.Dib.Width(), Width, L, Rt),
+             TSampling(R.Dib.Height(), Height, Down ? T : Height - B, Down ? B : Height - T));
   return std::move(R.Dib);
 }
 

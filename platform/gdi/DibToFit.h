@@ -11,6 +11,15 @@
 TDib DibFromInfoToFit(const Byte* Info, std::size_t InfoSize, const Byte* Bits, std::size_t BitsSize,
                       Integer MaxWidth, Integer MaxHeight, UINT Usage = DIB_RGB_COLORS,
                       const std::vector<RGBQUAD>* LogicalPalette = nullptr);
+// Of the bitmap DibFromInfoToFit keeps at MaxWidth x MaxHeight, only the
+// kept pixels inside Window (columns from the left, rows from the top,
+// cut to the kept size; an empty window is refused): pixel for pixel what
+// the whole kept bitmap holds there, its work and memory going with the
+// window's pixels. A picture mostly outside the frame that shows it
+// costs the part that shows.
+TDib DibWindowFromInfoToFit(const Byte* Info, std::size_t InfoSize, const Byte* Bits, std::size_t BitsSize,
+                            Integer MaxWidth, Integer MaxHeight, const TRect& Window,
+                            UINT Usage = DIB_RGB_COLORS, const std::vector<RGBQUAD>* LogicalPalette = nullptr);
 // The same for a packed bitmap (info block and pixels in one run), as
 // DibFromPacked reads it.
 TDib DibFromPackedToFit(const Byte* Data, std::size_t Size, Integer MaxWidth, Integer MaxHeight);

@@ -1,5 +1,6 @@
 #include "platform/gdi/GdiObjectTable.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 
@@ -262,6 +263,25 @@ void TBitmapObject::SetPixelValue(int X, int Y, std::uint32_t V) {
       L[X / 8] = (V & 1) ? Byte(L[X / 8] | M) : Byte(L[X / 8] & ~M);
       break;
     }
+  }
+}
+
+void TBitmapObject::FillRow(int X, int Y, int N, std::uint32_t V) {
+  if (N <= 0) return;
+  if (BitsPerPixel < 8) {
+    for (int I = 0; I < N; ++I) SetPixelValue(X + I, Y, V);
+    return;
+  }
+  // The first pixel as SetPixelValue writes it, then copies of what is
+  // written, doubling.
+  SetPixelValue(X, Y, V);
+  const std::size_t Size = std::size_t(BitsPerPixel / 8);
+  Byte* P = ScanLine(Y) + std::size_t(X) * Size;
+  const std::size_t Total = std::size_t(N) * Size;
+  for (std::size_t Done = Size; Done < Total;) {
+    const std::size_t Step = std::min(Done, Total - Done);
+    std::memcpy(P + Done, P, Step);
+    Done += Step;
   }
 }
 

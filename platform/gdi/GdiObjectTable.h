@@ -110,6 +110,9 @@ struct TBitmapObject : TGdiObject {
   }
   std::uint32_t GetPixelValue(int X, int Y) const;
   void SetPixelValue(int X, int Y, std::uint32_t V);
+  // SetPixelValue for the N pixels of row Y from column X, as one span: a
+  // solid fill costs its bytes, not a call a pixel.
+  void FillRow(int X, int Y, int N, std::uint32_t V);
   std::uint32_t ColorToPixel(COLORREF C) const;
   COLORREF PixelToColor(std::uint32_t V) const;
   // Mask of the bits a raster operation may change in a pixel value.

@@ -243,12 +243,10 @@ void RasterFillRect(TBitmapObject& S, const TRect& R0, const TRasterPaint& P) {
           std::min(R0.Bottom, S.Height));
   if (R.IsEmpty() || P.Kind == TRasterPaint::None) return;
   const std::uint32_t M = S.PixelMask();
-  if (S.BitsPerPixel == 32 && P.Kind == TRasterPaint::Solid &&
-      (P.Rop2 == R2_COPYPEN || P.Rop2 == R2_BLACK || P.Rop2 == R2_WHITE ||
-       P.Rop2 == R2_NOTCOPYPEN)) {
-    std::uint32_t V = RasterRop2(P.Rop2, P.Fore, 0, M);
-    for (int Y = R.Top; Y < R.Bottom; ++Y)
-      std::fill_n(reinterpret_cast<std::uint32_t*>(S.ScanLine(Y)) + R.Left, R.Width(), V);
+  if (P.Kind == TRasterPaint::Solid &&
+      (P.Rop2 == R2_COPYPEN || P.Rop2 == R2_BLACK || P.Rop2 == R2_WHITE || P.Rop2 == R2_NOTCOPYPEN)) {
+    const std::uint32_t V = RasterRop2(P.Rop2, P.Fore, 0, M);
+    for (int Y = R.Top; Y < R.Bottom; ++Y) S.FillRow(R.Left, Y, R.Width(), V);
     return;
   }
   if (S.BitsPerPixel == 32 && P.Kind != TRasterPaint::Solid) {

@@ -18,6 +18,7 @@
 #include "export/pdf/PdfEngine.h"
 #include "platform/gdi/Emf.h"
 #include "platform/gdi/EmfRecords.h"
+#include "platform/emf/EmfTestUtil.h"
 #include "platform/richedit/RtfReader.h"
 #include "support/DibInfoBlock.h"
 #include "support/HostileMetafiles.h"
@@ -160,6 +161,14 @@ void ExpectRedOverBlue(const TBox& RedBox, const TBox& BlueBox, long MinArea) {
   EXPECT_NEAR(RedBox.R, BlueBox.R, 1);
 }
 
+// A fresh folder for a test's files, named for it and this process.
+fs::path FreshDir(const std::string& Name) {
+  const fs::path Dir = fs::temp_directory_path() / (Name + "_" + std::to_string(getpid()));
+  fs::remove_all(Dir);
+  fs::create_directories(Dir);
+  return Dir;
+}
+
 template <class TEngine>
 std::vector<AnsiString> Render(const TRichDocument& Doc, const std::string& BaseName) {
   TEngine E(nullptr);
@@ -179,9 +188,7 @@ std::vector<AnsiString> Render(const TRichDocument& Doc, const std::string& Base
 TEST(DibRecordPictures, EachStorageInEachRecordDrawsUprightInThePdfAndOnThePage) {
   if (sxtest::RunStatus("command -v pdfimages >/dev/null && /usr/bin/python3 -c 'import PIL'") != 0)
     GTEST_SKIP() << "pdfimages or PIL missing";
-  const fs::path Dir = fs::temp_directory_path() / ("sx_dib_records_" + std::to_string(getpid()));
-  fs::remove_all(Dir);
-  fs::create_directories(Dir);
+  const fs::path Dir = FreshDir("sx_dib_records");
   std::ofstream(Dir / "boxes.py") << ColourBoxes;
   const TDibCase Dibs[] = {RunLength(false), RunLength(true), Plain8(), TopDown24(), Fields565()};
   const std::pair<TRecord, const char*> Records[] = {{TRecord::StretchDIBits, "EMF StretchDIBits"},
@@ -223,9 +230,7 @@ TEST(DibRecordPictures, EachStorageInEachRecordDrawsUprightInThePdfAndOnThePage)
 TEST(DibRecordPictures, ARunLengthBitmapsBlankAreasKeepTheirColour) {
   if (sxtest::RunStatus("command -v pdfimages >/dev/null && /usr/bin/python3 -c 'import PIL'") != 0)
     GTEST_SKIP() << "pdfimages or PIL missing";
-  const fs::path Dir = fs::temp_directory_path() / ("sx_dib_blank_" + std::to_string(getpid()));
-  fs::remove_all(Dir);
-  fs::create_directories(Dir);
+  const fs::path Dir = FreshDir("sx_dib_blank");
   // Bottom row first: a blue row, an end of line, a delta six rows up, then
   // nine red rows and the end of the bitmap.
   std::vector<Byte> Bits = {Side, Blue, 0, 0, 0, 2, 0, 6};
@@ -249,5 +254,164 @@ TEST(DibRecordPictures, ARunLengthBitmapsBlankAreasKeepTheirColour) {
                                  sxtest::ShellQuote((Dir / "img" / "i-000.png").string())),
               "144 96 16\n");
   }
+  fs::remove_all(Dir);
+}
+
+namespace {
+
+// Run-length pictures of 32 x 32 pixels played by SetDIBitsToDevice, each
+// row bands of four pixels in turn of four colours, every fifth row left
+// blank by an end of line and every seventh row's middle skipped by a
+// delta (blank areas keep colour 0, green): where a part lands on the page
+// tells which part it is.
+constexpr int Big = 32;
+const std::vector<DWORD> Bands = {0x008000, 0xFF0000, 0x0000FF, 0xFFFF00, 0xFF00FF};  // 0 (the blank areas) green
+
+std::vector<Byte> BandedRunLength(bool Four) {
+  std::vector<Byte> Out;
+  for (int Row = 0; Row < Big; ++Row) {
+    if (Row % 5 == 2) {
+      Out.insert(Out.end(), {0, 0});
+      continue;
+    }
+    for (int X = 0; X < Big; X += 4) {
+      if (Row % 7 == 3 && X == 12) {  // a delta over the middle eight pixels
+        Out.insert(Out.end(), {0, 2, 8, 0});
+        X += 4;
+        continue;
+      }
+      const Byte I = Byte(1 + (X / 4 + Row / 3) % 4);
+      Out.insert(Out.end(), {4, Four ? Byte(I << 4 | I) : I});
+    }
+    Out.insert(Out.end(), {0, 0});
+  }
+  Out.insert(Out.end(), {0, 1});
+  return Out;
+}
+
+// The picture at (XDest, YDest) of a frame of Big x Big pixels, on 1440 twips.
+std::string BandedPictureRtf(bool Four, int XDest, int YDest) {
+  const std::vector<Byte> Bits = BandedRunLength(Four);
+  TEmrSetDIBitsToDevice R;
+  R.Bounds = {XDest, YDest, XDest + Big - 1, YDest + Big - 1};
+  R.xDest = XDest;
+  R.yDest = YDest;
+  R.cxSrc = R.cySrc = Big;
+  R.Scans = Big;
+  R.Bmi = sxtest::DibInfoBlock(Big, Big, Four ? 4 : 8, Four ? BI_RLE4 : BI_RLE8, Bands, 5, DWORD(Bits.size()));
+  R.Bits = Bits;
+  TEmfBuilder B;
+  B.Add(R);
+  TEmrHeader H;
+  H.Bounds = {0, 0, Big - 1, Big - 1};
+  H.Frame = {0, 0, 847, 847};  // 32 pixels of a 1024-pixel, 271 mm screen
+  H.Device = {1024, 768};
+  H.Millimeters = {271, 203};
+  H.Micrometers = {270933, 203200};
+  return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\pict\\emfblip\\picw847\\pich847\\picwgoal1440\\pichgoal1440 " +
+         Hex(B.Finish(H)) + "} B\\par}";
+}
+
+// Of a page's pixels inside the box L T R B (the whole page when none):
+// "digest count-of-each-band-colour" and the box all the bands' colours
+// cover on the whole page.
+const char* const PagePixels = R"PY(
+import sys, hashlib
+from PIL import Image
+im = Image.open(sys.argv[1]).convert('RGB')
+box = tuple(int(v) for v in sys.argv[2:6]) if len(sys.argv) > 2 else (0, 0) + im.size
+part = im.crop(box)
+bands = ((0, 128, 0), (255, 0, 0), (0, 0, 255), (255, 255, 0), (255, 0, 255))
+px = list(part.getdata())
+print(hashlib.md5(part.tobytes()).hexdigest()[:12], *(px.count(c) for c in bands))
+mask = Image.new('L', im.size)
+mask.putdata([255 if p in bands else 0 for p in im.getdata()])
+print(*(mask.getbbox() or (0, 0, 0, 0)))
+)PY";
+
+}  // namespace
+
+// A run-length picture played by SetDIBitsToDevice draws inside its frame
+// what it drew before its decoding was cut to what shows, pixel for pixel
+// (the digests and counts below are the pages drawn then): whole, and
+// placed partly outside its frame (down and right; up and left, past the
+// page's top too). Of a picture its frame cuts only the part that shows is
+// decoded (the PDF's image is that part), and nothing of it lands outside
+// the frame, as with every other bitmap record.
+TEST(DibRecordPictures, ARunLengthPictureCutByItsFrameDrawsWhatItDrewDecodingOnlyWhatShows) {
+  if (sxtest::RunStatus("command -v pdfimages >/dev/null && /usr/bin/python3 -c 'import PIL'") != 0)
+    GTEST_SKIP() << "pdfimages or PIL missing";
+  const fs::path Dir = FreshDir("sx_dib_cut");
+  std::ofstream(Dir / "pixels.py") << PagePixels;
+  auto Pixels = [&](const std::string& File, const std::string& Box = "") {
+    return sxtest::RunCommand("/usr/bin/python3 " + sxtest::ShellQuote((Dir / "pixels.py").string()) + " " +
+                              sxtest::ShellQuote(File) + " " + Box);
+  };
+  const std::string Frame = "40 25 136 121";  // the picture's 1440 twips on the page
+  struct TCase {
+    const char* Name;
+    int XDest, YDest;
+    const char* Drawn;  // of the frame's pixels: digest, count of each band colour
+    const char* Image;  // the PDF's image: width and height
+  };
+  const TCase Cases[] = {{"whole", 0, 0, "157e048ae6ec 2016 1800 1800 1800 1800", "32 32"},
+                         {"down and right", 10, 6, "2dd8c7ff07e8 1206 990 954 1008 990", "22 26"},
+                         {"up and left", -7, -11, "bafbd5effd4b 1044 963 900 873 945", "25 21"}};
+  for (const TCase& C : Cases)
+    for (bool Four : {false, true}) {
+      SCOPED_TRACE(std::string(Four ? "RLE4 " : "RLE8 ") + C.Name);
+      const TRichDocument Doc = RtfRead(BandedPictureRtf(Four, C.XDest, C.YDest));
+      const std::vector<AnsiString> Pages = Render<TgtBMPEngine>(Doc, (Dir / "page").string());
+      ASSERT_FALSE(Pages.empty());
+      std::istringstream Inside(Pixels(Pages[0], Frame)), Page(Pixels(Pages[0]));
+      std::string InsideDrawn, PageDrawn, Box;
+      std::getline(Inside, InsideDrawn);
+      std::getline(Page, PageDrawn);
+      std::getline(Page, Box);
+      EXPECT_EQ(InsideDrawn, C.Drawn);
+      // Every pixel of the picture's colours lies inside its frame.
+      EXPECT_EQ(PageDrawn.substr(PageDrawn.find(' ')), InsideDrawn.substr(InsideDrawn.find(' '))) << Box;
+
+      fs::remove_all(Dir / "img");
+      fs::create_directories(Dir / "img");
+      const std::vector<AnsiString> Pdf = Render<TgtPDFEngine>(Doc, (Dir / "page").string());
+      ASSERT_EQ(Pdf.size(), 1u);
+      EXPECT_EQ(sxtest::RunCommand("pdfimages -list " + sxtest::ShellQuote(Pdf[0]) +
+                                   " | awk 'NR > 2 { print $4, $5 }'"),
+                std::string(C.Image) + "\n");
+    }
+  fs::remove_all(Dir);
+}
+
+// Ten bytes of run-length data claiming 4,096 x 4,096 pixels, played by
+// SetDIBitsToDevice, land some 3,900 page pixels wide in a frame of one
+// inch (96): only the part the frame shows is decoded, the PDF's image
+// about the frame's pixels (the kept pixels a little denser than the
+// page's, and a whole one at each edge), not 4,096 a side.
+TEST(DibRecordPictures, AHugeRunLengthClaimShownSmallDecodesOnlyWhatItsFrameShows) {
+  if (sxtest::RunStatus("command -v pdfimages >/dev/null") != 0) GTEST_SKIP() << "pdfimages missing";
+  const fs::path Dir = FreshDir("sx_dib_claim");
+  const int Claim = 4096;
+  const std::vector<Byte> Runs = {0, 2, 255, 255, 0, 2, 255, 255, 0, 1};
+  TEmrSetDIBitsToDevice R;
+  R.Bounds = {0, 0, 99, 99};
+  R.cxSrc = R.cySrc = Claim;
+  R.Scans = Claim;
+  R.Bmi = sxtest::DibInfoBlock(Claim, Claim, 8, BI_RLE8, Palette, 3, DWORD(Runs.size()));
+  R.Bits = Runs;
+  TEmfBuilder B;
+  B.Add(R);
+  const std::string Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\pict\\emfblip\\picw2645\\pich2645\\picwgoal1440"
+                          "\\pichgoal1440 " + Hex(B.Finish(TestHeader())) + "} B\\par}";
+  const std::vector<AnsiString> Pdf = Render<TgtPDFEngine>(RtfRead(Rtf), (Dir / "page").string());
+  ASSERT_EQ(Pdf.size(), 1u);
+  std::istringstream List(sxtest::RunCommand("pdfimages -list " + sxtest::ShellQuote(Pdf[0]) +
+                                             " | awk 'NR > 2 { print $4, $5 }'"));
+  int Width = 0, Height = 0;
+  ASSERT_TRUE(List >> Width >> Height) << "no image in the PDF";
+  EXPECT_GE(Width, 96);
+  EXPECT_LE(Width, 110);
+  EXPECT_GE(Height, 96);
+  EXPECT_LE(Height, 110);
   fs::remove_all(Dir);
 }

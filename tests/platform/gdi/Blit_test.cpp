@@ -7,7 +7,9 @@
 #include "platform/gdi/DcApi.h"
 #include "platform/gdi/DcObject.h"
 #include "platform/gdi/DibBitmaps.h"
+#include "platform/gdi/Drawing.h"
 #include "platform/gdi/Regions.h"
+#include "support/DibInfoBlock.h"
 
 namespace {
 
@@ -538,4 +540,76 @@ TEST(PatBlt, HugeRectanglesPaintTheVisiblePart) {
       for (int X = 0; X < 4; ++X) Painted += Dst.Pixel(X, Y) == Red;
     EXPECT_EQ(Painted, C.X < 0 ? 0 : 16);
   }
+}
+
+// A solid fill (PatBlt's brush copied or inverted, black and white, and
+// FillRect) paints each row's span at once on surfaces of every depth:
+// the pixels it paints, and those beside them, are what painting the same
+// colour a pixel at a time gives, inside a clip of two rectangles.
+TEST(PatBlt, SolidFillsOfEveryDepthPaintWhatPixelByPixelPaints) {
+  const int W = 23, H = 9;
+  const TRect Fill(2, 1, 21, 8);
+  constexpr DWORD NotPatCopy = 0x000F0001;
+  const TRect Clips[] = {TRect(0, 0, 9, 5), TRect(12, 3, W, H)};
+  struct TOp {
+    const char* Name;
+    DWORD Rop;  // 0 for FillRect
+    COLORREF Brush, Painted;
+  };
+  const TOp Ops[] = {{"PATCOPY", PATCOPY, RGB(255, 255, 255), RGB(255, 255, 255)},
+                     {"NOTPATCOPY", NotPatCopy, RGB(255, 255, 255), RGB(0, 0, 0)},
+                     {"BLACKNESS", BLACKNESS, RGB(255, 255, 255), RGB(0, 0, 0)},
+                     {"WHITENESS", WHITENESS, RGB(0, 0, 0), RGB(255, 255, 255)},
+                     {"FillRect", 0, RGB(0, 0, 0), RGB(0, 0, 0)}};
+  for (int Bpp : {1, 4, 8, 16, 24, 32})
+    for (const TOp& Op : Ops) {
+      // Whiteness and inverting set a 5-5-5 pixel's unused top bit too,
+      // which no colour set alone does.
+      if (Bpp == 16 && (Op.Rop == NotPatCopy || Op.Rop == WHITENESS)) continue;
+      SCOPED_TRACE(std::to_string(Bpp) + " bits, " + Op.Name);
+      // A grey palette (black first, white last) and rows of mixed bytes.
+      std::vector<DWORD> Greys;
+      for (int I = 0, N = Bpp <= 8 ? 1 << Bpp : 0; I < N; ++I) Greys.push_back(DWORD(I * 255 / (N - 1)) * 0x010101u);
+      const std::vector<Byte> InfoBytes = sxtest::DibInfoBlock(W, -H, WORD(Bpp), BI_RGB, Greys, DWORD(Greys.size()));
+      const auto* Info = reinterpret_cast<const BITMAPINFO*>(InfoBytes.data());
+      const std::size_t Stride = std::size_t((W * Bpp + 31) / 32 * 4), Size = Stride * H;
+      void* FastBits = nullptr;
+      void* SlowBits = nullptr;
+      HBITMAP Fast = CreateDIBSection(nullptr, Info, DIB_RGB_COLORS, &FastBits, nullptr, 0);
+      HBITMAP Slow = CreateDIBSection(nullptr, Info, DIB_RGB_COLORS, &SlowBits, nullptr, 0);
+      ASSERT_TRUE(Fast && Slow);
+      // (A 32-bit pixel's top byte, which the operations keep and a pixel
+      // set alone clears, starts clear.)
+      for (std::size_t I = 0; I < Size; ++I)
+        static_cast<Byte*>(FastBits)[I] = static_cast<Byte*>(SlowBits)[I] =
+            Bpp == 32 && I % 4 == 3 ? 0 : Byte(I * 37 + 11);
+      HDC FastDc = CreateCompatibleDC(nullptr), SlowDc = CreateCompatibleDC(nullptr);
+      HGDIOBJ OldFast = SelectObject(FastDc, Fast), OldSlow = SelectObject(SlowDc, Slow);
+      HRGN Clip = CreateRectRgn(Clips[0].Left, Clips[0].Top, Clips[0].Right, Clips[0].Bottom);
+      HRGN Second = CreateRectRgn(Clips[1].Left, Clips[1].Top, Clips[1].Right, Clips[1].Bottom);
+      CombineRgn(Clip, Clip, Second, RGN_OR);
+      SelectClipRgn(FastDc, Clip);
+      {
+        TBrushGuard Brush(FastDc, Op.Brush);
+        if (Op.Rop) {
+          EXPECT_TRUE(PatBlt(FastDc, Fill.Left, Fill.Top, Fill.Right - Fill.Left, Fill.Bottom - Fill.Top, Op.Rop));
+        } else {
+          HBRUSH B = CreateSolidBrush(Op.Brush);
+          FillRect(FastDc, &Fill, B);
+          DeleteObject(B);
+        }
+      }
+      for (int Y = Fill.Top; Y < Fill.Bottom; ++Y)
+        for (int X = Fill.Left; X < Fill.Right; ++X)
+          if (PtInRegion(Clip, X, Y)) SetPixelV(SlowDc, X, Y, Op.Painted);
+      EXPECT_EQ(std::memcmp(FastBits, SlowBits, Size), 0);
+      SelectObject(FastDc, OldFast);
+      SelectObject(SlowDc, OldSlow);
+      DeleteDC(FastDc);
+      DeleteDC(SlowDc);
+      DeleteObject(Clip);
+      DeleteObject(Second);
+      DeleteObject(Fast);
+      DeleteObject(Slow);
+    }
 }

@@ -164,3 +164,59 @@ TEST(DibToFit, RunLengthClaimOfAMillionPixelsARowKeepsOnlyThePixelsAsked) {
       }
   }
 }
+
+// A window of the kept bitmap is, in every storage, at every size kept,
+// pixel for pixel the part of the whole kept bitmap it covers (rows from
+// the top); a window reaching past the bitmap is cut to it, and one that
+// shows none of it is refused.
+TEST(DibToFit, AWindowIsThePartOfTheKeptBitmapItCovers) {
+  const std::pair<int, int> Fits[] = {{W, H}, {10, 7}, {36, H}, {1000, 1000}};
+  const TRect Windows[] = {TRect(0, 0, 1, 1), TRect(3, 2, 9, 6), TRect(5, 0, 40, 30), TRect(-4, 4, 7, 5)};
+  for (const TStored& S : EveryStorage())
+    for (const auto& [MaxW, MaxH] : Fits) {
+      const TDib Kept = DibFromInfoToFit(S.Info.data(), S.Info.size(), S.Bits.data(), S.Bits.size(), MaxW, MaxH);
+      const std::vector<std::uint32_t> KeptPx = DibToBgra32(Kept);
+      const int KW = Kept.Width(), KH = Kept.Height();
+      for (const TRect& Window : Windows) {
+        SCOPED_TRACE(S.Name + " at " + std::to_string(MaxW) + " x " + std::to_string(MaxH) + ", window " +
+                     std::to_string(Window.Left) + " " + std::to_string(Window.Top));
+        const int L = std::clamp(Window.Left, 0, KW), R = std::clamp(Window.Right, 0, KW);
+        const int T = std::clamp(Window.Top, 0, KH), B = std::clamp(Window.Bottom, 0, KH);
+        const TDib D = DibWindowFromInfoToFit(S.Info.data(), S.Info.size(), S.Bits.data(), S.Bits.size(), MaxW,
+                                              MaxH, Window);
+        ASSERT_EQ(D.Width(), R - L);
+        ASSERT_EQ(D.Height(), B - T);
+        EXPECT_EQ(D.TopDown(), Kept.TopDown());
+        EXPECT_EQ(D.Bits.size(), std::size_t(D.Stride()) * (B - T));
+        const std::vector<std::uint32_t> Px = DibToBgra32(D);
+        int Wrong = 0;
+        for (int Y = T; Y < B; ++Y)
+          for (int X = L; X < R; ++X)
+            Wrong += Px[std::size_t(Y - T) * (R - L) + (X - L)] != KeptPx[std::size_t(Y) * KW + X];
+        EXPECT_EQ(Wrong, 0);
+      }
+      EXPECT_THROW(DibWindowFromInfoToFit(S.Info.data(), S.Info.size(), S.Bits.data(), S.Bits.size(), MaxW, MaxH,
+                                          TRect(KW, 0, KW + 5, 5)),
+                   EInvalidGraphic);
+    }
+}
+
+// A run-length claim of 4,096 x 4,096 pixels, a few rows drawn and the
+// rest skipped by deltas, decodes of a window only the window's pixels:
+// those the whole picture keeps there.
+TEST(DibToFit, AWindowOfAHugeRunLengthClaimDecodesOnlyTheWindow) {
+  const int Side = 4096;
+  const std::vector<DWORD> Pal = {0x000000, 0xFF0000, 0x0000FF};
+  // Bottom row first: a red run of 200 then a blue one of 200, an end of
+  // line, a delta 255 rows up, twice, then the end.
+  const std::vector<Byte> Bits = {200, 1, 200, 2, 0, 0, 0, 2, 0, 255, 0, 2, 0, 255, 0, 1};
+  const std::vector<Byte> Info = sxtest::DibInfoBlock(Side, Side, 8, BI_RLE8, Pal, 3, DWORD(Bits.size()));
+  const TRect Window(150, Side - 40, 250, Side);  // the bottom rows, across where red meets blue
+  const TDib D = DibWindowFromInfoToFit(Info.data(), Info.size(), Bits.data(), Bits.size(), Side, Side, Window);
+  ASSERT_EQ(D.Width(), 100);
+  ASSERT_EQ(D.Height(), 40);
+  EXPECT_EQ(D.Bits.size(), std::size_t(D.Stride()) * 40);
+  for (int Y = 0; Y < 40; ++Y)  // rows from the top: the last is the bitmap's bottom row
+    for (int X = 0; X < 100; ++X)
+      ASSERT_EQ(D.ScanLine(Y)[X], Y == 39 ? (X < 50 ? 1 : 2) : 0) << X << ", " << Y;
+}
