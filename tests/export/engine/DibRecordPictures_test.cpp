@@ -161,6 +161,11 @@ void ExpectRedOverBlue(const TBox& RedBox, const TBox& BlueBox, long MinArea) {
   EXPECT_NEAR(RedBox.R, BlueBox.R, 1);
 }
 
+// The outside readers these tests read pages and pictures back with.
+bool PictureReadersPresent() {
+  return sxtest::RunStatus("command -v pdfimages >/dev/null && /usr/bin/python3 -c 'import PIL'") == 0;
+}
+
 // A fresh folder for a test's files, named for it and this process.
 fs::path FreshDir(const std::string& Name) {
   const fs::path Dir = fs::temp_directory_path() / (Name + "_" + std::to_string(getpid()));
@@ -186,8 +191,7 @@ std::vector<AnsiString> Render(const TRichDocument& Doc, const std::string& Base
 }  // namespace
 
 TEST(DibRecordPictures, EachStorageInEachRecordDrawsUprightInThePdfAndOnThePage) {
-  if (sxtest::RunStatus("command -v pdfimages >/dev/null && /usr/bin/python3 -c 'import PIL'") != 0)
-    GTEST_SKIP() << "pdfimages or PIL missing";
+  if (!PictureReadersPresent()) GTEST_SKIP() << "pdfimages or PIL missing";
   const fs::path Dir = FreshDir("sx_dib_records");
   std::ofstream(Dir / "boxes.py") << ColourBoxes;
   const TDibCase Dibs[] = {RunLength(false), RunLength(true), Plain8(), TopDown24(), Fields565()};
@@ -228,8 +232,7 @@ TEST(DibRecordPictures, EachStorageInEachRecordDrawsUprightInThePdfAndOnThePage)
 // top nine rows red, six blank rows black, its bottom row blue, read from
 // the PDF's image pixel for pixel.
 TEST(DibRecordPictures, ARunLengthBitmapsBlankAreasKeepTheirColour) {
-  if (sxtest::RunStatus("command -v pdfimages >/dev/null && /usr/bin/python3 -c 'import PIL'") != 0)
-    GTEST_SKIP() << "pdfimages or PIL missing";
+  if (!PictureReadersPresent()) GTEST_SKIP() << "pdfimages or PIL missing";
   const fs::path Dir = FreshDir("sx_dib_blank");
   // Bottom row first: a blue row, an end of line, a delta six rows up, then
   // nine red rows and the end of the bitmap.
@@ -339,8 +342,7 @@ print(*(mask.getbbox() or (0, 0, 0, 0)))
 // decoded (the PDF's image is that part), and nothing of it lands outside
 // the frame, as with every other bitmap record.
 TEST(DibRecordPictures, ARunLengthPictureCutByItsFrameDrawsWhatItDrewDecodingOnlyWhatShows) {
-  if (sxtest::RunStatus("command -v pdfimages >/dev/null && /usr/bin/python3 -c 'import PIL'") != 0)
-    GTEST_SKIP() << "pdfimages or PIL missing";
+  if (!PictureReadersPresent()) GTEST_SKIP() << "pdfimages or PIL missing";
   const fs::path Dir = FreshDir("sx_dib_cut");
   std::ofstream(Dir / "pixels.py") << PagePixels;
   auto Pixels = [&](const std::string& File, const std::string& Box = "") {
