@@ -113,27 +113,28 @@ protected:
 
   // bin/sourcelux with Args, as the user, its output into Log.
   pid_t Start(const std::vector<std::string>& Args, const std::string& Log) {
-    return x11test::SpawnLogged(Log, 0644, [&] {
-      if (!LeakOptions.empty()) setenv("LSAN_OPTIONS", LeakOptions.c_str(), 1);
-      // Started from a folder the user may not look into (entered before
-      // the switch): nothing the program shows may depend on it.
-      if (chdir(Elsewhere.c_str()) != 0) _exit(126);
-      if (AsNobody && !sxtest::BecomeUser(Shared.User())) _exit(126);
-      setenv("DISPLAY", Session->Name().c_str(), 1);
-      unsetenv("SX_DISPLAY");
-      // A home out of reach as well, as "nobody"'s is, or the caller's
-      // that sudo -u keeps: the user's files are where XDG points.
-      setenv("HOME", Elsewhere.c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (Home / ".config").c_str(), 1);
-      setenv("XDG_RUNTIME_DIR", Runtime.c_str(), 1);
-      const std::string Program = (Prefix / "bin" / "sourcelux").string(), Limit = std::to_string(RunSeconds);
-      std::vector<std::string> Full = {"/usr/bin/timeout", "-k", "5", Limit, Program};
-      Full.insert(Full.end(), Args.begin(), Args.end());
-      std::vector<char*> Argv;
-      for (auto& A : Full) Argv.push_back(A.data());
-      Argv.push_back(nullptr);
-      execv(Argv[0], Argv.data());
-    });
+    sxtest::TChildSpec Child;
+    Child.Argv = {"/usr/bin/timeout", "-k", "5", std::to_string(RunSeconds), (Prefix / "bin" / "sourcelux").string()};
+    Child.Argv.insert(Child.Argv.end(), Args.begin(), Args.end());
+    // A home out of reach as well, as "nobody"'s is, or the caller's that
+    // sudo -u keeps: the user's files are where XDG points.
+    Child.Env = {{"DISPLAY", Session->Name()},
+                 {"SX_DISPLAY", ""},
+                 {"HOME", Elsewhere.string()},
+                 {"XDG_CONFIG_HOME", (Home / ".config").string()},
+                 {"XDG_RUNTIME_DIR", Runtime.string()}};
+    if (!LeakOptions.empty()) Child.Env.emplace_back("LSAN_OPTIONS", LeakOptions);
+    // Started from a folder the user may not look into (entered before
+    // the switch): nothing the program shows may depend on it.
+    Child.Dir = Elsewhere.string();
+    Child.Log = Log;
+    Child.LogMode = 0644;
+    if (AsNobody) {
+      Child.SwitchUser = true;
+      Child.Uid = Shared.User().Uid;
+      Child.Gid = Shared.User().Gid;
+    }
+    return sxtest::SpawnChild(Child);
   }
   // The exit status once the copy ends within Ms; -1 when it does not.
   int Reap(pid_t& Pid, int Ms) { return x11test::ReapChild(Pid, Ms); }

@@ -22,6 +22,7 @@
 
 #include "platform/rtl/CodePages.h"
 #include "platform/x11/X11Session.h"
+#include "support/SpawnChild.h"
 #include "support/TestFiles.h"
 
 // The X headers, with the two names the window system's headers also use
@@ -36,26 +37,6 @@
 #undef Screen
 
 namespace x11test {
-
-// Forks a child that leads a process group of its own, reads nothing and
-// writes its output into ALog (made with AMode); AExec then sets the
-// child's environment up and execs (it ends the child itself when it
-// cannot). The child's id, -1 when there is no child.
-inline pid_t SpawnLogged(const std::string& ALog, mode_t AMode, const std::function<void()>& AExec) {
-  const pid_t Pid = fork();
-  if (Pid == 0) {
-    setpgid(0, 0);
-    int Null = open("/dev/null", O_RDONLY);
-    int Out = open(ALog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, AMode);
-    dup2(Null, 0);
-    dup2(Out, 1);
-    dup2(Out, 2);
-    AExec();
-    _exit(127);
-  }
-  if (Pid > 0) setpgid(Pid, Pid);
-  return Pid;
-}
 
 // What a test of the program lacks on this machine, "" when nothing: the
 // X session, its window manager when the test needs one, and the system's
@@ -101,26 +82,19 @@ inline pid_t StartProgram(TX11Session* ASession, const std::filesystem::path& AS
   namespace fs = std::filesystem;
   for (const char* D : {"config", "runtime", "out"}) fs::create_directories(AScratch / D);
   fs::permissions(AScratch / "runtime", fs::perms::owner_all);
-  const std::string Limit = std::to_string(ASeconds);
-  std::vector<std::string> Argv = {"timeout", "-k", "5", Limit, AProgram.string()};
-  Argv.insert(Argv.end(), AArgs.begin(), AArgs.end());
-  return SpawnLogged((AScratch / "run.log").string(), 0600, [&] {
-    if (chdir((AScratch / "out").c_str()) != 0) _exit(126);
-    setenv("DISPLAY", ASession->Name().c_str(), 1);
-    setenv("SX_DISPLAY", "x11", 1);
-    setenv("SX_PRINTERS", "file", 1);
-    setenv("HOME", (AScratch / "out").c_str(), 1);
-    setenv("XDG_CONFIG_HOME", (AScratch / "config").c_str(), 1);
-    setenv("XDG_RUNTIME_DIR", (AScratch / "runtime").c_str(), 1);
-    for (const auto& [Name, Value] : AEnv) {
-      if (Value.empty()) unsetenv(Name.c_str());
-      else setenv(Name.c_str(), Value.c_str(), 1);
-    }
-    std::vector<char*> Ptrs;
-    for (std::string& A : Argv) Ptrs.push_back(A.data());
-    Ptrs.push_back(nullptr);
-    execv("/usr/bin/timeout", Ptrs.data());
-  });
+  sxtest::TChildSpec Child;
+  Child.Argv = {"/usr/bin/timeout", "-k", "5", std::to_string(ASeconds), AProgram.string()};
+  Child.Argv.insert(Child.Argv.end(), AArgs.begin(), AArgs.end());
+  Child.Env = {{"DISPLAY", ASession->Name()},
+               {"SX_DISPLAY", "x11"},
+               {"SX_PRINTERS", "file"},
+               {"HOME", (AScratch / "out").string()},
+               {"XDG_CONFIG_HOME", (AScratch / "config").string()},
+               {"XDG_RUNTIME_DIR", (AScratch / "runtime").string()}};
+  Child.Env.insert(Child.Env.end(), AEnv.begin(), AEnv.end());
+  Child.Dir = (AScratch / "out").string();
+  Child.Log = (AScratch / "run.log").string();
+  return sxtest::SpawnChild(Child);
 }
 
 // The child's exit status (128 + the signal when a signal ended it) once

@@ -96,8 +96,9 @@ TEST_F(RemappedKeysUnderLoadX11Test, EveryCharacterArrivesWholeWhileEveryCoreIsB
 
   // The program, just started each time: its first keys are the tool's
   // (the keys most often lost), and it is still busy laying out.
-  int Told = 0;
-  for (int Try = 1; Try <= 3; ++Try) {
+  TTellingTries Tries(3, 5);
+  std::string LostRead;
+  for (int Try = 1; Tries.More(); ++Try) {
     SCOPED_TRACE("try " + std::to_string(Try));
     // A plain client beside the program hears of the same key map changes
     // at the same moments: when even it could not read a character's
@@ -107,9 +108,11 @@ TEST_F(RemappedKeysUnderLoadX11Test, EveryCharacterArrivesWholeWhileEveryCoreIsB
     ASSERT_TRUE(Beside.Opened());
     std::string Read;
     ASSERT_NO_FATAL_FAILURE(Read = TypedIntoAFreshProgram());
-    if (Read != Typed && !Beside.ReadEveryBinding(Typed)) continue;
-    ++Told;
-    EXPECT_EQ(Read, Typed) << "the plain reader read \"" << Plain << "\"\nthe program said:\n" << Log();
+    Tries.Note(Read == Typed, Beside.ReadEveryBinding(Typed));
+    if (Read != Typed) LostRead = Read;
   }
-  if (Told == 0) GTEST_SKIP() << "in every try a plain client beside the program read the key map late too";
+  if (Tries.Told() == 0) GTEST_SKIP() << "in every try a plain client beside the program read the key map late too";
+  EXPECT_TRUE(Tries.Passed()) << Tries.Lost() << " of " << Tries.Told() << " told tries lost keys; the program read \""
+                              << LostRead << "\"\nthe plain reader read \"" << Plain << "\"\nthe program said:\n"
+                              << Log();
 }

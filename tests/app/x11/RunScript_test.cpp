@@ -50,16 +50,15 @@ protected:
   // scripts/run with no FILE: the sample document of the program's data
   // folder, loaded through the program's command line.
   void StartScript() {
-    Pid = x11test::SpawnLogged(Scratch / "run.log", 0600, [&] {
-      setenv("DISPLAY", Session->Name().c_str(), 1);
-      setenv("SX_DISPLAY", "x11", 1);
-      setenv("SX_PROGRAM", Program.c_str(), 1);
-      setenv("XDG_CONFIG_HOME", (Scratch / "config").c_str(), 1);
-      setenv("XDG_RUNTIME_DIR", (Scratch / "runtime").c_str(), 1);
-      const std::string Script = SX_SOURCE_DIR "/scripts/run";
-      const std::string Limit = std::to_string(RunSeconds);
-      execl("/usr/bin/timeout", "timeout", "-k", "5", Limit.c_str(), "/bin/sh", Script.c_str(), (char*)nullptr);
-    });
+    sxtest::TChildSpec Child;
+    Child.Argv = {"/usr/bin/timeout", "-k", "5", std::to_string(RunSeconds), "/bin/sh", SX_SOURCE_DIR "/scripts/run"};
+    Child.Env = {{"DISPLAY", Session->Name()},
+                 {"SX_DISPLAY", "x11"},
+                 {"SX_PROGRAM", Program.string()},
+                 {"XDG_CONFIG_HOME", Scratch / "config"},
+                 {"XDG_RUNTIME_DIR", Scratch / "runtime"}};
+    Child.Log = Scratch / "run.log";
+    Pid = sxtest::SpawnChild(Child);
     ASSERT_GE(Pid, 0);
   }
   std::string Log() { return sxtest::ReadFile(Scratch / "run.log"); }

@@ -73,6 +73,16 @@ protected:
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     return Main;
   }
+  // xclip holding the clipboard with Source's text, as another program
+  // that keeps it in the foreground; its id.
+  pid_t HoldClipboard(const fs::path& Source) {
+    sxtest::TChildSpec Child;
+    Child.Argv = {"/usr/bin/timeout", "-k", "5", "120", "/usr/bin/xclip", "-quiet", "-selection", "clipboard",
+                  "-t", "UTF8_STRING", Source.string()};
+    Child.Env = {{"DISPLAY", Session->Name()}};
+    Child.Log = Scratch / "xclip.log";
+    return sxtest::SpawnChild(Child);
+  }
   // The window as a picture in the test's folder; its path.
   std::string Shot(unsigned long W, const char* Png) {
     int Width = 0, Height = 0;
@@ -96,11 +106,7 @@ TEST_F(TextInOutX11Test, AnotherProgramsClipboardPastesWholeAndConverts) {
   // xclip owns the clipboard, in the foreground, before the program starts.
   const fs::path Source = Scratch / "clip.txt";
   { std::ofstream(Source) << Text; }
-  Clip = x11test::SpawnLogged(Scratch / "xclip.log", 0600, [&] {
-    setenv("DISPLAY", Session->Name().c_str(), 1);
-    execl("/usr/bin/timeout", "timeout", "-k", "5", "120", "/usr/bin/xclip", "-quiet", "-selection", "clipboard",
-          "-t", "UTF8_STRING", Source.c_str(), static_cast<char*>(nullptr));
-  });
+  Clip = HoldClipboard(Source);
   ASSERT_GE(Clip, 0);
   ASSERT_TRUE(WaitUntil([&] {
     return sxtest::RunCommand(Session->Command("xclip -o -selection clipboard"), nullptr, 10) == Text;
@@ -159,11 +165,7 @@ TEST_F(TextInOutX11Test, CopyGoesOutWholeAndEditPasteAndTheSaveQuestionKeepEvery
   // Another program's text, pasted at the end through Edit > Paste.
   const fs::path Source = Scratch / "pasted.txt";
   { std::ofstream(Source, std::ios::binary) << Pasted; }
-  Clip = x11test::SpawnLogged(Scratch / "xclip.log", 0600, [&] {
-    setenv("DISPLAY", Session->Name().c_str(), 1);
-    execl("/usr/bin/timeout", "timeout", "-k", "5", "120", "/usr/bin/xclip", "-quiet", "-selection", "clipboard",
-          "-t", "UTF8_STRING", Source.c_str(), static_cast<char*>(nullptr));
-  });
+  Clip = HoldClipboard(Source);
   ASSERT_GE(Clip, 0);
   ASSERT_TRUE(WaitUntil([&] { return Outside() == Pasted; }, 10000)) << "xclip holds the text";
   // The caret moves (the selection goes with it) to the end.

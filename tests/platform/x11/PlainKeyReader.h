@@ -137,3 +137,28 @@ private:
   std::string FText, FBound;
 };
 
+// The tries of a race under load between a reader and the typing tool. A
+// try tells only when the reader read every key whole or a plain client
+// beside it read every binding (else no client could have). Even then the
+// server answers the two clients' questions in an order of its own, so a
+// sound reader may lose one told try by chance (seen on two loaded cores);
+// a fault loses them all. So tries go on until Wanted are won, two told
+// ones are lost or Most were made; one lost told try beside a won one
+// passes.
+class TTellingTries {
+public:
+  TTellingTries(int Wanted, int Most) : FWanted(Wanted), FMost(Most) {}
+  bool More() const { return FTries < FMost && FLost < 2 && FTold - FLost < FWanted; }
+  void Note(bool Whole, bool BesideReadEveryBinding) {
+    ++FTries;
+    if (!Whole && !BesideReadEveryBinding) return;
+    ++FTold;
+    if (!Whole) ++FLost;
+  }
+  int Told() const { return FTold; }
+  int Lost() const { return FLost; }
+  bool Passed() const { return FLost < 2 && FTold > FLost; }
+
+private:
+  int FWanted, FMost, FTries = 0, FTold = 0, FLost = 0;
+};

@@ -12,6 +12,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "support/SpawnChild.h"
 #include "support/TestFiles.h"
 
 #define Display XDisplay
@@ -78,24 +79,13 @@ TX11Session* TX11Session::Get() {
 }
 
 pid_t TX11Session::Spawn(const std::vector<std::string>& Args, int KeepFd) {
-  pid_t P = fork();
-  if (P != 0) return P;
-  // The child: its own process group, so that stopping it stops what it starts.
-  setpgid(0, 0);
-  int Null = open("/dev/null", O_RDWR);
-  dup2(Null, 0);
-  dup2(Null, 1);
-  dup2(Null, 2);
-  for (int Fd = 3; Fd < 256; ++Fd)
-    if (Fd != KeepFd) close(Fd);
-  std::vector<std::string> Full = {"/usr/bin/timeout", "-k", "5", std::to_string(SessionSeconds)};
-  Full.insert(Full.end(), Args.begin(), Args.end());
-  std::vector<char*> Argv;
-  for (auto& A : Full) Argv.push_back(A.data());
-  Argv.push_back(nullptr);
-  if (!FName.empty()) setenv("DISPLAY", FName.c_str(), 1);
-  execv(Argv[0], Argv.data());
-  _exit(127);
+  // Its own process group, so that stopping it stops what it starts.
+  sxtest::TChildSpec Child;
+  Child.Argv = {"/usr/bin/timeout", "-k", "5", std::to_string(SessionSeconds)};
+  Child.Argv.insert(Child.Argv.end(), Args.begin(), Args.end());
+  if (!FName.empty()) Child.Env = {{"DISPLAY", FName}};
+  Child.KeepFd = KeepFd;
+  return sxtest::SpawnChild(Child);
 }
 
 bool TX11Session::WaitForSelection(const char* Selection, int Ms) {

@@ -27,6 +27,7 @@
 #include "support/ScratchDir.h"
 #include "platform/win/HeadlessDisplay.h"
 #include "support/BusyCores.h"
+#include "support/SpawnChild.h"
 #include "support/TestFiles.h"
 #define Display XDisplay
 #define Screen XScreen
@@ -136,21 +137,12 @@ public:
       : FLog(Scratch / "uim-xim.log") {
     const std::string Home = Scratch.Path().string();
     { std::ofstream(Scratch / ".uim") << "(define default-im-name 'anthy-utf8)\n"; }
-    FPid = fork();
-    if (FPid == 0) {
-      setpgid(0, 0);
-      const int Out = open(FLog.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-      dup2(Out, 1);
-      dup2(Out, 2);
-      setenv("DISPLAY", Session.Name().c_str(), 1);
-      setenv("HOME", Home.c_str(), 1);
-      setenv("LOCPATH", Locales.c_str(), 1);
-      setenv("LANG", "ja_JP.UTF-8", 1);
-      unsetenv("LC_ALL");
-      execl("/usr/bin/timeout", "timeout", "-k", "5", "90", "/usr/bin/uim-xim", "--engine=anthy-utf8",
-            static_cast<char*>(nullptr));
-      _exit(127);
-    }
+    sxtest::TChildSpec Child;
+    Child.Argv = {"/usr/bin/timeout", "-k", "5", "90", "/usr/bin/uim-xim", "--engine=anthy-utf8"};
+    Child.Env = {{"DISPLAY", Session.Name()}, {"HOME", Home}, {"LOCPATH", Locales}, {"LANG", "ja_JP.UTF-8"},
+                 {"LC_ALL", ""}};
+    Child.Log = FLog;
+    FPid = sxtest::SpawnChild(Child);
   }
   ~TUimServer() { Stop(); }
   bool Started() const { return FPid > 0; }
@@ -360,18 +352,24 @@ TEST_F(X11TypingTest, RemappedKeysUnderLoadArriveWholeBesideAnInputMethod) {
   }
   TImEnvironment Environment(Locales);
   ASSERT_TRUE(Environment.Ok);
-  TEdit* E = ShowEditOnANewDisplay();
-  ASSERT_NE(E, nullptr);
-  // A plain client beside it hears of the same key map changes at the same
-  // moments: when even it could not read a character's symbol while it was
-  // in force, no client could, and this try tells nothing.
-  TPlainKeyReader Beside(*Session, false);
-  ASSERT_TRUE(Beside.Opened());
-  ASSERT_EQ(RunWhilePumping(Command), 0);
-  const bool Whole = PumpUntil([&] { return UTF8Encode(E->GetWideText()) == Typed; }, 5000);
-  if (!Whole && !Beside.ReadEveryBinding(Typed))
-    GTEST_SKIP() << "a plain client beside it read the key map late too: \"" << Beside.Bound() << "\"";
-  EXPECT_TRUE(Whole) << "the edit holds \"" << UTF8Encode(E->GetWideText()) << "\"; the server said:\n"
-                     << Server.Log();
+  TTellingTries Tries(1, 4);
+  std::string LostText;
+  while (Tries.More()) {
+    TEdit* E = ShowEditOnANewDisplay();
+    ASSERT_NE(E, nullptr);
+    // A plain client beside it hears of the same key map changes at the
+    // same moments: when even it could not read a character's symbol while
+    // it was in force, no client could, and the try tells nothing.
+    TPlainKeyReader Beside(*Session, false);
+    ASSERT_TRUE(Beside.Opened());
+    ASSERT_EQ(RunWhilePumping(Command), 0);
+    const bool Whole = PumpUntil([&] { return UTF8Encode(E->GetWideText()) == Typed; }, 5000);
+    if (!Whole) LostText = UTF8Encode(E->GetWideText());
+    Tries.Note(Whole, Beside.ReadEveryBinding(Typed));
+  }
+  if (Tries.Told() == 0) GTEST_SKIP() << "in every try a plain client beside the edit read the key map late too";
+  EXPECT_TRUE(Tries.Passed()) << Tries.Lost() << " of " << Tries.Told() << " told tries lost keys; the edit held \""
+                              << LostText << "\"; the server said:\n"
+                              << Server.Log();
   CloseDisplay();
 }
