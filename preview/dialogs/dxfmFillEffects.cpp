@@ -16,6 +16,7 @@
 #include "platform/gdi/IconGraphic.h"
 #include "platform/gdi/Metafile.h"
 #include "platform/gdi/Picture.h"
+#include "platform/gdi/PictureHeader.h"
 #include "platform/gdi/Rects.h"
 #include "platform/rtl/Colors.h"
 #include "platform/rtl/FileUtils.h"
@@ -90,8 +91,6 @@ std::unique_ptr<TBitmap> BitmapOf(TGraphic* AGraphic) {
 
 std::uint32_t Le16(const Byte* P) { return std::uint32_t(P[0]) | std::uint32_t(P[1]) << 8; }
 std::uint32_t Le32(const Byte* P) { return Le16(P) | Le16(P + 2) << 16; }
-std::uint32_t Be16(const Byte* P) { return std::uint32_t(P[0]) << 8 | P[1]; }
-std::uint32_t Be32(const Byte* P) { return Be16(P) << 16 | Be16(P + 2); }
 
 bool WithinBudget(Int64 W, Int64 H) {
   if (W < 0) W = -W;
@@ -117,33 +116,18 @@ bool DibHeaderFits(const Byte* P, std::size_t N, bool AIconImage) {
   return WithinBudget(W, H);
 }
 
-bool PngHeaderFits(const Byte* P, std::size_t N) {
-  static const Byte Signature[8] = {0x89, 'P', 'N', 'G', 13, 10, 26, 10};
-  if (N < 24 || std::memcmp(P, Signature, 8) != 0) return true;
-  return WithinBudget(Be32(P + 16), Be32(P + 20));
+// A PNG or JPEG header's size: within the budget? A header that states
+// none is the decoder's to refuse.
+bool PictureHeaderFits(TPictureHeader (*Read)(const Byte*, std::size_t), const Byte* P, std::size_t N) {
+  try {
+    const TPictureHeader H = Read(P, N);
+    return WithinBudget(H.Width, H.Height);
+  } catch (const EInvalidGraphic&) {
+    return true;
+  }
 }
 
-bool JpegHeaderFits(const Byte* P, std::size_t N) {
-  std::size_t I = 2;
-  while (I + 4 <= N) {
-    if (P[I] != 0xFF) return true;  // not a marker where one belongs: the decoder decides
-    const Byte M = P[I + 1];
-    if (M == 0xFF) {
-      ++I;
-      continue;
-    }
-    if (M == 0xD8 || M == 0x01 || (M >= 0xD0 && M <= 0xD7)) {
-      I += 2;
-      continue;
-    }
-    const std::size_t Len = Be16(P + I + 2);
-    const bool Frame = M >= 0xC0 && M <= 0xCF && M != 0xC4 && M != 0xC8 && M != 0xCC;
-    if (Frame && I + 9 <= N) return WithinBudget(Be16(P + I + 7), Be16(P + I + 5));
-    if (M == 0xDA || Len < 2) return true;
-    I += 2 + Len;
-  }
-  return true;
-}
+bool PngHeaderFits(const Byte* P, std::size_t N) { return PictureHeaderFits(ReadPngHeader, P, N); }
 
 bool IconHeaderFits(const Byte* P, std::size_t N) {
   if (N < 6) return true;
@@ -163,7 +147,7 @@ bool DeclaredSizeFits(const std::vector<Byte>& D) {
   const Byte* P = D.data();
   const std::size_t N = D.size();
   if (N >= 2 && P[0] == 'B' && P[1] == 'M') return N < 14 || DibHeaderFits(P + 14, N - 14, false);
-  if (N >= 3 && P[0] == 0xFF && P[1] == 0xD8) return JpegHeaderFits(P, N);
+  if (N >= 3 && P[0] == 0xFF && P[1] == 0xD8) return PictureHeaderFits(ReadJpegHeader, P, N);
   if (N >= 4 && Le16(P) == 0 && (Le16(P + 2) == 1 || Le16(P + 2) == 2)) return IconHeaderFits(P, N);
   return PngHeaderFits(P, N);
 }

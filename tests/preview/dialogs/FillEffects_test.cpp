@@ -365,6 +365,9 @@ TEST_F(FillEffectsTest, PictureFilesItCannotTakeLeaveTheDialogAsItWas) {
   std::string Jpeg = "\xFF\xD8\xFF\xC0";
   Jpeg += std::string("\x00\x11\x08\xC3\x50\xC3\x50\x03\x01\x11\x00\x02\x11\x00\x03\x11\x00", 17);
   Jpeg += "\xFF\xD9";
+  // A PNG's header chunk declaring as much (its checksum is not looked at).
+  std::string Png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0DIHDR\x00\x00\xC3\x50\x00\x00\xC3\x50\x08\x02\x00\x00\x00", 29);
+  Png += std::string(4, '\0');
   std::string Truncated = feftest::BmpDeclaring(40, 40);
   Truncated.resize(30);
   struct TCase {
@@ -376,6 +379,7 @@ TEST_F(FillEffectsTest, PictureFilesItCannotTakeLeaveTheDialogAsItWas) {
       {"tall.bmp", feftest::BmpDeclaring(1, 50000000)},
       {"truncated.bmp", Truncated},
       {"huge.jpg", Jpeg},
+      {"huge.png", Png},
       {"huge.ico", feftest::IconDeclaring(50000, 50000)},
       {"noise.wmf", std::string(64, '\x5A')},
       {"noise.emf", std::string("\x01\x00\x00\x00\xFF\xFF\xFF\x7F", 8) + std::string(80, '\x11')},
@@ -401,6 +405,11 @@ TEST_F(FillEffectsTest, PictureFilesItCannotTakeLeaveTheDialogAsItWas) {
     EXPECT_TRUE(D->InitialDir().empty());
   }
   EXPECT_EQ(dxFEFLoadPictureFile(File("missing.bmp"), false), nullptr);
+  // A JPEG within the budget passes the same check.
+  feftest::WriteBytes(File("small.jpg"), sxtest::SmallJpegFile());
+  const auto Small = dxFEFLoadPictureFile(File("small.jpg"), false);
+  ASSERT_NE(Small, nullptr);
+  EXPECT_EQ(Small->GetWidth(), 16);
   // A good one is taken, on the picture page.
   feftest::WriteBmp(File("good.bmp"), 40, 30, clGreen);
   D->LoadPicture(File("good.bmp"));
