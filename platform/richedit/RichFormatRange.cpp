@@ -258,10 +258,7 @@ private:
       }
       if (Cell.HasShading) Fill(PxRect(Cell.Left, Top + Cell.Top, Cell.Right, Top + Cell.Bottom), Cell.Shading);
       DrawBorders(Cell.Borders, Cell.Left, Top + Cell.Top, Cell.Right, Top + Cell.Bottom);
-      for (const TRichCellFrame& F : Cell.NestedCells) {
-        if (F.HasShading) Fill(PxRect(F.Left, Top + F.Top, F.Right, Top + F.Bottom), F.Shading);
-        DrawBorders(F.Borders, F.Left, Top + F.Top, F.Right, Top + F.Bottom);
-      }
+      for (const TRichCellFrame& F : Cell.NestedCells) DrawNestedFrame(F, Slice ? &Piece : nullptr, Top);
       const auto [FromPara, ToPara] = Cell.ParagraphsAcross(Piece.RowFrom, Piece.RowTo);
       for (std::size_t K = FromPara; K < ToPara; ++K) {
         const TRichParaLayout& P = Cell.Paragraphs[K];
@@ -283,6 +280,30 @@ private:
       RestoreDC(FDc, Clip);
       FSelected = -1;
     }
+  }
+
+  // A nested cell's frame, on a page that holds a Slice of its row only as
+  // far as the slice's lines reach: a nested row below the cut waits for
+  // the next page, and one the cut passes through ends there, open, and
+  // goes on open at the next page's top. The row's clip cannot do this:
+  // the cut lies above the page's end, and a metafile's reader does not
+  // keep the clip for fills.
+  void DrawNestedFrame(const TRichCellFrame& F, const TRichPagePiece* Slice, int Top) {
+    int From = F.Top, To = F.Bottom;
+    TRichBorders Borders = F.Borders;
+    if (Slice) {
+      if (To <= Slice->RowFrom || From >= Slice->RowTo) return;
+      if (From < Slice->RowFrom) {
+        From = Slice->RowFrom;
+        Borders.Top = {};
+      }
+      if (To > Slice->RowTo) {
+        To = Slice->RowTo;
+        Borders.Bottom = {};
+      }
+    }
+    if (F.HasShading) Fill(PxRect(F.Left, Top + From, F.Right, Top + To), F.Shading);
+    DrawBorders(Borders, F.Left, Top + From, F.Right, Top + To);
   }
 
   void DrawBorders(const TRichBorders& B, int L, int T, int R, int Bottom) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "platform/gdi/EmfPlayer.h"
 #include "platform/gdi/EmfRecorder.h"
 #include "platform/gdi/EmfRecords.h"
+#include "platform/richedit/RichFormatRange.h"
+#include "platform/richedit/RichLayout.h"
 #include "platform/richedit/RtfReader.h"
 #include "platform/rtl/CodePages.h"
 #include "support/TestFiles.h"
@@ -178,6 +181,57 @@ TEST(RichPages, RowCutsNameTheirPageStartsAndAgreeWithMeasuring) {
     EXPECT_EQ(Measured.Bottoms, Drawn.Bottoms);
     EXPECT_EQ(Measured.Starts.size(), Pages.size());
   }
+}
+
+// A page that cuts an outer row through the rows of a table nested two or
+// three deep draws the nested rows' frames only as far as the lines it
+// holds: nothing of the nested tables stands under the cut (the rows below
+// it come on the next page, frames and text), and every nested cell's text
+// is on a page once.
+TEST(RichPages, ANestedRowCutByThePageEndsItsFramesAtTheCut) {
+  const TRichDocument Doc = RtfRead(Fixture("richedit_nested_rows_cut.rtf"));
+  ExpectEveryWordOnce(Doc, DrawPages(Doc));
+  TRichLayout Layout(Doc, TRichLayoutParams{96, 96, PageRect.Right - PageRect.Left, u"Arial"});
+  int Cuts = 0;
+  Integer Cp = 0;
+  for (int Guard = 0; Guard < 20; ++Guard) {
+    const TRichPage Page = Layout.Paginate(Cp, -1, PageRect.Bottom - PageRect.Top);
+    TCanvas Canvas(640, 840);
+    RichRenderPage(Canvas.Dc(), Layout, Page, PageRect, nullptr);
+    for (const TRichPagePiece& P : Page.Pieces) {
+      if (!P.Row || P.RowTo >= P.Row->Height) continue;
+      SCOPED_TRACE("the row cut on the page from cp " + std::to_string(Cp));
+      ++Cuts;
+      // The columns of the nested tables, and the lowest point the page's
+      // slice reaches: its cut, or a line of it that passes the cut.
+      int Left = std::numeric_limits<int>::max(), Right = 0, Reach = P.RowTo;
+      for (const TRichCellLayout& Cell : P.Row->Cells) {
+        for (const TRichCellFrame& F : Cell.NestedCells) {
+          Left = std::min(Left, F.Left);
+          Right = std::max(Right, F.Right);
+        }
+        for (const TRichParaLayout& Para : Cell.Paragraphs)
+          for (const TRichLine& Line : Para.Lines)
+            if (Line.Top >= P.RowFrom && Line.Top < P.RowTo) Reach = std::max(Reach, Line.Top + Line.Height);
+      }
+      ASSERT_LT(Left, Right) << "no nested table in the cut row";
+      // A frame's bottom border lies on the cut, a pixel wide.
+      const int From = PagePixels.Top + P.Top + Reach - P.RowFrom + 2;
+      const int To = PagePixels.Top + P.Top + P.Height;
+      ASSERT_LT(From, To) << "the page leaves no room under the cut";
+      int Ink = 0, Lowest = -1;
+      for (int Y = From; Y < To; ++Y)
+        for (int X = PagePixels.Left + Left; X <= PagePixels.Left + Right + 1; ++X)
+          if (GetPixel(Canvas.Dc(), X, Y) != RGB(255, 255, 255)) {
+            ++Ink;
+            Lowest = Y;
+          }
+      EXPECT_EQ(Ink, 0) << "nested frames drawn under the cut (" << From << ".." << To << " px), down to " << Lowest;
+    }
+    if (Page.CpEnd <= Cp || Page.CpEnd >= Doc.TextLength() - 1) break;
+    Cp = Page.CpEnd;
+  }
+  EXPECT_EQ(Cuts, 2) << "one cut row of each depth";
 }
 
 // A packed 2 x 1 DIB, drawn as tall as its goal size says.
