@@ -1,5 +1,6 @@
 // PdfReadBack.h — what pdftotext reads of a PDF: its words without the
-// reader's own direction marks, and the words of a page where they stand.
+// reader's own direction marks, and the words of a page where they stand;
+// and the images pdfimages lists in it.
 #pragma once
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -18,6 +19,33 @@ inline std::string WithoutDirectionMarks(std::string Text) {
   for (const char* Mark : {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u200E", "\u200F"})
     for (std::size_t At; (At = Text.find(Mark)) != std::string::npos;) Text.replace(At, std::strlen(Mark), " ");
   return Text;
+}
+
+// One image of a PDF as pdfimages lists it (-list): its page, its kind
+// ("image", "smask" for a mask...), its pixels, and its pixels an inch as
+// the page draws it.
+struct TPdfImage {
+  int Page = 0;
+  std::string Type;
+  int Width = 0, Height = 0;
+  double XPpi = 0, YPpi = 0;
+};
+
+inline std::vector<TPdfImage> PdfImages(const std::string& Pdf) {
+  std::istringstream List(RunCommand("pdfimages -list " + ShellQuote(Pdf) + " 2>/dev/null"));
+  std::vector<TPdfImage> Images;
+  std::string Line;
+  std::getline(List, Line);  // the heading
+  std::getline(List, Line);  // its rule
+  while (std::getline(List, Line)) {
+    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
+    std::istringstream Cols(Line);
+    std::vector<std::string> C;
+    for (std::string W; Cols >> W;) C.push_back(W);
+    if (C.size() < 14) continue;
+    Images.push_back({std::stoi(C[0]), C[2], std::stoi(C[3]), std::stoi(C[4]), std::stod(C[12]), std::stod(C[13])});
+  }
+  return Images;
 }
 
 // pdftotext's layout of a PDF (-layout): its lines as the pages show them,

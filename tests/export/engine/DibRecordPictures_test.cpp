@@ -22,6 +22,7 @@
 #include "platform/richedit/RtfReader.h"
 #include "support/DibInfoBlock.h"
 #include "support/HostileMetafiles.h"
+#include "support/PdfReadBack.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -88,6 +89,25 @@ enum class TRecord { StretchDIBits, SetDIBitsToDevice, WmfStretchDib };
 
 std::string Hex(const std::vector<Byte>& B) { return sxtest::HexBytes(std::string(B.begin(), B.end())); }
 
+// "A", the picture (a "\\pict" group's words and data), "B".
+std::string DocumentWithPicture(const std::string& Pict) {
+  return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\pict" + Pict + "} B\\par}";
+}
+
+// B's records as an enhanced metafile of Side x Side device pixels on a
+// 1024-pixel, 271 mm screen, Frame hundredths of a millimetre a side,
+// shown on 1440 twips.
+std::string EmfPict(TEmfBuilder& B, int Side, int Frame) {
+  TEmrHeader H;
+  H.Bounds = {0, 0, Side - 1, Side - 1};
+  H.Frame = {0, 0, Frame, Frame};
+  H.Device = {1024, 768};
+  H.Millimeters = {271, 203};
+  H.Micrometers = {270933, 203200};
+  const std::string F = std::to_string(Frame);
+  return "\\emfblip\\picw" + F + "\\pich" + F + "\\picwgoal1440\\pichgoal1440 " + Hex(B.Finish(H));
+}
+
 // The picture as the document holds it: Side x Side units onto 1440 twips.
 std::string PictureRtf(TRecord Record, const TDibCase& Dib) {
   std::string Pict;
@@ -116,15 +136,9 @@ std::string PictureRtf(TRecord Record, const TDibCase& Dib) {
       R.Bits = Dib.Bits;
       B.Add(R);
     }
-    TEmrHeader H;
-    H.Bounds = {0, 0, Side - 1, Side - 1};
-    H.Frame = {0, 0, 423, 423};  // 16 pixels of a 1024-pixel, 271 mm screen
-    H.Device = {1024, 768};
-    H.Millimeters = {271, 203};
-    H.Micrometers = {270933, 203200};
-    Pict = "\\emfblip\\picw423\\pich423\\picwgoal1440\\pichgoal1440 " + Hex(B.Finish(H));
+    Pict = EmfPict(B, Side, 423);  // 16 pixels of a 1024-pixel, 271 mm screen
   }
-  return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\pict" + Pict + "} B\\par}";
+  return DocumentWithPicture(Pict);
 }
 
 // The red and the blue pixels of a picture file, as PIL finds them:
@@ -305,14 +319,7 @@ std::string BandedPictureRtf(bool Four, int XDest, int YDest) {
   R.Bits = Bits;
   TEmfBuilder B;
   B.Add(R);
-  TEmrHeader H;
-  H.Bounds = {0, 0, Big - 1, Big - 1};
-  H.Frame = {0, 0, 847, 847};  // 32 pixels of a 1024-pixel, 271 mm screen
-  H.Device = {1024, 768};
-  H.Millimeters = {271, 203};
-  H.Micrometers = {270933, 203200};
-  return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\pict\\emfblip\\picw847\\pich847\\picwgoal1440\\pichgoal1440 " +
-         Hex(B.Finish(H)) + "} B\\par}";
+  return DocumentWithPicture(EmfPict(B, Big, 847));  // 32 pixels of a 1024-pixel, 271 mm screen
 }
 
 // Of a page's pixels inside the box L T R B (the whole page when none):
@@ -378,9 +385,9 @@ TEST(DibRecordPictures, ARunLengthPictureCutByItsFrameDrawsWhatItDrewDecodingOnl
       fs::create_directories(Dir / "img");
       const std::vector<AnsiString> Pdf = Render<TgtPDFEngine>(Doc, (Dir / "page").string());
       ASSERT_EQ(Pdf.size(), 1u);
-      EXPECT_EQ(sxtest::RunCommand("pdfimages -list " + sxtest::ShellQuote(Pdf[0]) +
-                                   " | awk 'NR > 2 { print $4, $5 }'"),
-                std::string(C.Image) + "\n");
+      const std::vector<sxtest::TPdfImage> Images = sxtest::PdfImages(Pdf[0]);
+      ASSERT_EQ(Images.size(), 1u);
+      EXPECT_EQ(std::to_string(Images[0].Width) + " " + std::to_string(Images[0].Height), C.Image);
     }
   fs::remove_all(Dir);
 }
@@ -403,17 +410,15 @@ TEST(DibRecordPictures, AHugeRunLengthClaimShownSmallDecodesOnlyWhatItsFrameShow
   R.Bits = Runs;
   TEmfBuilder B;
   B.Add(R);
-  const std::string Rtf = "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\pict\\emfblip\\picw2645\\pich2645\\picwgoal1440"
-                          "\\pichgoal1440 " + Hex(B.Finish(TestHeader())) + "} B\\par}";
+  const std::string Rtf =
+      DocumentWithPicture("\\emfblip\\picw2645\\pich2645\\picwgoal1440\\pichgoal1440 " + Hex(B.Finish(TestHeader())));
   const std::vector<AnsiString> Pdf = Render<TgtPDFEngine>(RtfRead(Rtf), (Dir / "page").string());
   ASSERT_EQ(Pdf.size(), 1u);
-  std::istringstream List(sxtest::RunCommand("pdfimages -list " + sxtest::ShellQuote(Pdf[0]) +
-                                             " | awk 'NR > 2 { print $4, $5 }'"));
-  int Width = 0, Height = 0;
-  ASSERT_TRUE(List >> Width >> Height) << "no image in the PDF";
-  EXPECT_GE(Width, 96);
-  EXPECT_LE(Width, 110);
-  EXPECT_GE(Height, 96);
-  EXPECT_LE(Height, 110);
+  const std::vector<sxtest::TPdfImage> Images = sxtest::PdfImages(Pdf[0]);
+  ASSERT_FALSE(Images.empty()) << "no image in the PDF";
+  EXPECT_GE(Images[0].Width, 96);
+  EXPECT_LE(Images[0].Width, 110);
+  EXPECT_GE(Images[0].Height, 96);
+  EXPECT_LE(Images[0].Height, 110);
   fs::remove_all(Dir);
 }

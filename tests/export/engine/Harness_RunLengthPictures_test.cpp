@@ -14,6 +14,7 @@
 #include <vector>
 #include "export/HarnessRun.h"
 #include "support/HostileMetafiles.h"
+#include "support/PdfReadBack.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -84,17 +85,8 @@ bool HaveReaders() {
 
 // The largest side of the images a PDF holds, as pdfimages lists them.
 int LargestPdfImageSide(const std::string& Pdf) {
-  std::istringstream List(sxtest::RunCommand("/usr/bin/pdfimages -list " + sxtest::HarnessQuote(Pdf)));
-  std::string Line;
-  std::getline(List, Line);
-  std::getline(List, Line);
   int Largest = 0;
-  while (std::getline(List, Line)) {
-    std::istringstream Cols(Line);
-    std::string Page, Num, Type;
-    int W = 0, H = 0;
-    if (Cols >> Page >> Num >> Type >> W >> H) Largest = std::max({Largest, W, H});
-  }
+  for (const sxtest::TPdfImage& I : sxtest::PdfImages(Pdf)) Largest = std::max({Largest, I.Width, I.Height});
   return Largest;
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 #include "export/HarnessRun.h"
+#include "support/PdfReadBack.h"
 #include "support/StatedSizePictures.h"
 #include "support/TestFiles.h"
 
@@ -21,25 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct TListedImage {
-  int Width = 0, Height = 0;  // pixels
-  double XPpi = 0, YPpi = 0;  // as drawn on the page
-};
-
-// The images (not their masks) of a PDF, as pdfimages lists them.
-std::vector<TListedImage> ListedImages(const std::string& Pdf) {
-  std::istringstream List(sxtest::RunCommand("/usr/bin/pdfimages -list " + sxtest::HarnessQuote(Pdf)));
-  std::vector<TListedImage> Images;
-  std::string Line;
-  std::getline(List, Line);  // the heading
-  std::getline(List, Line);  // its rule
-  while (std::getline(List, Line)) {
-    // page num type width height color comp bpc enc interp object ID x-ppi y-ppi size ratio
-    std::istringstream Cols(Line);
-    std::vector<std::string> C;
-    for (std::string W; Cols >> W;) C.push_back(W);
-    if (C.size() >= 14 && C[2] == "image") Images.push_back({std::stoi(C[3]), std::stoi(C[4]), std::stod(C[12]), std::stod(C[13])});
-  }
+// The images (not their masks) of a PDF.
+std::vector<sxtest::TPdfImage> ListedImages(const std::string& Pdf) {
+  std::vector<sxtest::TPdfImage> Images = sxtest::PdfImages(Pdf);
+  std::erase_if(Images, [](const sxtest::TPdfImage& I) { return I.Type != "image"; });
   return Images;
 }
 
@@ -88,11 +74,11 @@ TEST(SizelessPictures, EachIsDrawnAtTheSizeItsDataStatesOrNamed) {
       << R.Error;
   EXPECT_NE(R.Error.find("(PNG image: its header gives no size)"), std::string::npos) << R.Error;
 
-  const std::vector<TListedImage> Images = ListedImages(R.Files[0]);
+  const std::vector<sxtest::TPdfImage> Images = ListedImages(R.Files[0]);
   EXPECT_EQ(Images.size(), std::size(Cases));
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
-    auto Its = [&](const TListedImage& I) { return I.Width == C.Width && I.Height == C.Height; };
+    auto Its = [&](const sxtest::TPdfImage& I) { return I.Width == C.Width && I.Height == C.Height; };
     ASSERT_EQ(std::count_if(Images.begin(), Images.end(), Its), 1) << "images of " << C.Width << " x " << C.Height;
     const auto It = std::find_if(Images.begin(), Images.end(), Its);
     // Inches on the page within a layout pixel's rounding of the stated ones.

@@ -18,6 +18,7 @@
 #include "export/svg/SvgEngine.h"
 #include "platform/gdi/JpegCodec.h"
 #include "platform/richedit/RtfReader.h"
+#include "support/PdfReadBack.h"
 #include "support/PictureFiles.h"
 #include "support/TestFiles.h"
 
@@ -76,14 +77,8 @@ std::vector<Integer> HeldAtEachPage(const TRichDocument& Doc, const std::string&
 
 // The page of each image a PDF holds, as pdfimages lists them.
 std::vector<int> PdfImagePages(const std::string& Pdf) {
-  std::istringstream List(sxtest::RunCommand("pdfimages -list " + sxtest::ShellQuote(Pdf)));
   std::vector<int> Found;
-  std::string Line;
-  std::getline(List, Line);  // the heading
-  std::getline(List, Line);  // its rule
-  int Page = 0;
-  while (std::getline(List, Line))
-    if (std::istringstream(Line) >> Page) Found.push_back(Page);
+  for (const sxtest::TPdfImage& I : sxtest::PdfImages(Pdf)) Found.push_back(I.Page);
   return Found;
 }
 

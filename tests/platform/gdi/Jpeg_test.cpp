@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "Dib_TestSupport.h"
@@ -13,6 +14,18 @@ using namespace dibtest;
 namespace {
 
 // Smooth colour gradients: JPEG keeps them within a few levels.
+// What Decode said as it refused the picture; "" (and a failure) when it
+// decoded it.
+std::string RefusalOf(const std::function<void()>& Decode) {
+  try {
+    Decode();
+  } catch (const EInvalidGraphic& E) {
+    return E.Message();
+  }
+  ADD_FAILURE() << "decoded";
+  return {};
+}
+
 std::vector<std::uint32_t> Gradient(int W, int H) {
   std::vector<std::uint32_t> Px;
   for (int Y = 0; Y < H; ++Y)
@@ -141,12 +154,8 @@ TEST(JpegCodec, TruncatedOrCorruptDataRaisesInvalidGraphic) {
     }
   }
   EXPECT_THROW(JpegDecompress(std::vector<Byte>{'B', 'M', 0, 0}), EInvalidGraphic);
-  try {
-    JpegDecompress(std::vector<Byte>(Good.begin(), Good.begin() + 100));
-    FAIL();
-  } catch (const EInvalidGraphic& E) {
-    EXPECT_EQ(std::string(E.what()).rfind("JPEG error #", 0), 0u) << E.what();
-  }
+  const std::string Cut = RefusalOf([&] { JpegDecompress(std::vector<Byte>(Good.begin(), Good.begin() + 100)); });
+  EXPECT_EQ(Cut.rfind("JPEG error #", 0), 0u) << Cut;
 }
 
 TEST(JpegCodec, AbsurdSizeInTheHeaderRaisesBeforeDecoding) {
@@ -281,13 +290,8 @@ TEST(JpegCodec, AProgressivePictureWithinTheBudgetDecodesAndOnePastItIsNamedWith
   EXPECT_EQ(D.Height(), 64);
   const std::vector<Byte> Past = sxtest::JpegClaiming(Small, 16385, 16377);
   ASSERT_GT(JpegBufferedBytes(Past), MaxJpegWorkingBytes);
-  try {
-    JpegDecompressToFit(Past, 64, 64);
-    ADD_FAILURE() << "a picture past the budget decoded";
-  } catch (const EInvalidGraphic& E) {
-    EXPECT_EQ(E.Message(), "JPEG error: a progressive JPEG that needs 513 MiB to decode, more than the 512 MiB one "
-                           "picture may use");
-  }
+  EXPECT_EQ(RefusalOf([&] { JpegDecompressToFit(Past, 64, 64); }),
+            "JPEG error: a progressive JPEG that needs 513 MiB to decode, more than the 512 MiB one picture may use");
 }
 
 // Every scan of a progressive file is a pass over the whole picture: a
@@ -320,14 +324,9 @@ TEST(JpegCodec, AProgressiveFileIsReadToItsMostScansInAConsistentProgression) {
       EXPECT_NEAR(D.ScanLine(8)[8], 0x60, 2);
       continue;
     }
-    try {
-      JpegDecompress(C.Jpeg);
-      ADD_FAILURE() << "decoded";
-    } catch (const EInvalidGraphic& E) {
-      const std::string Said = E.Message(), End = C.Refused;
-      EXPECT_EQ(Said.rfind("JPEG error", 0), 0u) << Said;
-      EXPECT_TRUE(Said.size() >= End.size() && Said.compare(Said.size() - End.size(), End.size(), End) == 0) << Said;
-    }
+    const std::string Said = RefusalOf([&] { JpegDecompress(C.Jpeg); }), End = C.Refused;
+    EXPECT_EQ(Said.rfind("JPEG error", 0), 0u) << Said;
+    EXPECT_TRUE(Said.size() >= End.size() && Said.compare(Said.size() - End.size(), End.size(), End) == 0) << Said;
   }
 }
 
@@ -346,11 +345,7 @@ TEST(JpegCodec, AProgressiveFilesScanWorkIsCountedBeforeDecodingAndBounded) {
 
   const std::vector<Byte> Claim = sxtest::JpegClaiming(sxtest::GreyJpegOfScans(16, 16, 255), 8192, 8192);
   ASSERT_EQ(JpegScanBlocks(Claim), Int64(1024) * 1024 * 255);
-  try {
-    JpegDecompressToFit(Claim, 96, 96);
-    ADD_FAILURE() << "decoded";
-  } catch (const EInvalidGraphic& E) {
-    EXPECT_EQ(E.Message(), "JPEG error: a progressive JPEG whose scans read 267386880 blocks, more than the 33554432 "
-                           "one picture may read");
-  }
+  EXPECT_EQ(RefusalOf([&] { JpegDecompressToFit(Claim, 96, 96); }),
+            "JPEG error: a progressive JPEG whose scans read 267386880 blocks, more than the 33554432 one picture may "
+            "read");
 }
