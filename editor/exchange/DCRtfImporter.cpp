@@ -1192,9 +1192,14 @@ void TRtfImporter::CloseZone() {
       if (Parent && Parent->Kind == TZoneKind::Field) Parent->Runs = std::move(Z.Runs);
       break;
     case TZoneKind::Field:
-      // A result that adds nothing (Word leaves a SYMBOL field's empty) is
-      // no result: the instruction says what shows.
-      if (Z.ResultAt == NoResult || FStyles->TextAdded() == Z.ResultAt) {
+      // A result that adds nothing (Word leaves a SYMBOL field's and a
+      // check box's empty) is no result: the form data, else the
+      // instruction, says what shows.
+      if (Z.ResultAt != NoResult && FStyles->TextAdded() != Z.ResultAt) break;
+      if (Z.FormCharacter != 0) {
+        // In the look of the field's group, as its result would have been.
+        AddWideChar(Z.FormCharacter);
+      } else {
         TImportedRuns Shown = FieldSymbolRuns(Z.Runs);
         if (Shown.empty()) Shown = FieldClockRuns(Z.Runs);
         FStyles->AddRuns(Shown.empty() ? FieldDisplayRuns(Z.Runs) : std::move(Shown));
@@ -1298,6 +1303,10 @@ void TRtfImporter::OpenDestination(std::string_view Word, const TRtfWordInfo& In
     if (Word == "\\listtable") FListFaces.ReadListTable(Group);
     else FListFaces.ReadOverrideTable(Group);
   }
+  // A form field's data, in its instruction: what the field shows when its
+  // result is empty.
+  if (Word == "\\formfield" && FZones.size() >= 2 && FZones.back().Kind == TZoneKind::Instruction)
+    FZones[FZones.size() - 2].FormCharacter = RtfFormFieldCharacter(FText, Pos);
   // A box deeper than the rich edit reads is left out whole.
   const bool BoxTooDeep = FTextBoxDepth >= MaxTextBoxDepth && OpensTextBox(Word, FOpenGroups - 1);
   // A field inside an instruction (a MACROBUTTON's display text, an IF's

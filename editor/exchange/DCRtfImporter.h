@@ -9,7 +9,8 @@
 // margins, turn) is kept beside the text (PageGeometry). A field shows its result, or, when
 // it has none or an empty one, a MACROBUTTON's display text or a SYMBOL's
 // character; a shape's text box (and an older drawing object's) comes in
-// after the paragraph that anchors the shape. What characters a run holds
+// after the paragraph that anchors the shape; a form check box whose result
+// is empty shows its state (RtfFormFields.h). What characters a run holds
 // (its code page, symbol codes, a list text's face) follows the rules both
 // RTF readers share (RtfCharacters.h), and so does what a group is: which
 // word names a destination and whether its text shows, what "\*" does, a
@@ -31,6 +32,7 @@
 #include "editor/exchange/PageGeometry.h"
 #include "platform/rtl/NumberedNames.h"
 #include "platform/rtl/RtfCharacters.h"
+#include "platform/rtl/RtfFormFields.h"
 #include "platform/rtl/RtfGrammar.h"
 
 // Token codes of TDCRtfParser.
@@ -487,6 +489,7 @@ private:
     size_t Groups = 0;      // FOpenGroups inside the zone's group
     TImportedRuns Runs;     // what it read; a field's instruction; a shape's boxes; a property's text
     size_t ResultAt = NoResult;   // a field: TextAdded where its result opened
+    char16_t FormCharacter = 0;   // a field: what its form data says an empty result shows (RtfFormFieldCharacter)
     bool PictureFrame = false;    // a shape
     AnsiString Property;          // a shape property (\sp): its name
     bool OuterRightToLeft = false;  // a text box: the paragraph it interrupts

@@ -124,7 +124,10 @@ constexpr std::string_view Values[] = {
     "sectspecifyl", "chbrdr", "clpadl", "clpadr", "clpadt", "clpadb", "clpadfl", "clpadfr", "clpadft",
     "clpadfb", "trspdl", "trspdr", "trspdfl", "trspdfr", "tscellwidthfts", "tsvertalt", "pgbrdropt", "pgbrdrt",
     "pgbrdrb", "pgbrdrl", "pgbrdrr", "mmathFont", "mbrkBin", "mbrkBinSub", "msmallFrac", "mdispDef",
-    "mlMargin", "mrMargin", "mdefJc", "mwrapIndent", "mintLim", "mnaryLim"};
+    "mlMargin", "mrMargin", "mdefJc", "mwrapIndent", "mintLim", "mnaryLim",
+    // A form field's data (RtfFormFields.h).
+    "fftype", "fftypetxt", "ffres", "ffdefres", "ffhps", "ffsize", "ffmaxlen", "ffprot", "ffownhelp", "ffownstat",
+    "ffrecalc", "ffhaslistbox"};
 
 constexpr std::string_view Symbols[] = {
     "par", "sect", "line", "page", "tab", "cell", "row", "emdash", "endash", "emspace", "enspace", "qmspace",

@@ -3,9 +3,10 @@
 // (the editor's plain lines), the rich edit's own reading (--input-rtf),
 // and the editor's save as RTF read back on the editor's road. Which word
 // names a destination and whether its text shows, what "\*" does, the
-// "\uc" fallback: each road takes them from the one grammar, so each shows
-// the same. Each PDF is read back by pdftotext, its blanks squeezed out.
-// Skipped where pdftotext is missing.
+// "\uc" fallback, what a form field's data says its empty result shows:
+// each road takes them from the one grammar, so each shows the same. Each
+// PDF is read back by pdftotext, its blanks squeezed out. Skipped where
+// pdftotext is missing.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -141,11 +142,25 @@ std::vector<TCase> Cases() {
       {"uc-skip-counts-words.rtf", "A\u2022ItemB\u00E9cdC\u00E9xyz"},
       {"emoji-two-u-no-fallback.rtf", "Smile\U0001F603done"},
       {"list-group-outside-table.rtf", "Text"},
+      {"word-form-fields.rtf", "Agree\u2612Refuse\u2610Name:TypedColour:Two"},
   };
   for (const auto& F : Files) {
     std::ifstream In(sxtest::FixtureFile(std::string("rtf/grammar/") + F.File), std::ios::binary);
     All.push_back({std::string(std::istreambuf_iterator<char>(In), {}), F.Want, F.File});
   }
+  // A check box's form data, in its instruction, says what its empty
+  // result shows: its state, from its result when that is 0 or 1, else
+  // from its default.
+  const auto Box = [](const std::string& Data, const std::string& Result = "") {
+    return "{\\field{\\*\\fldinst { FORMCHECKBOX }{\\*\\formfield{\\fftype1" + Data + "{\\*\\ffname Box}}}}{\\fldrslt " +
+           Result + "}}";
+  };
+  All.push_back({Head + Box("\\ffres25\\ffdefres0") + " a " + Box("\\ffres25\\ffdefres1") + " b " +
+                     Box("\\ffres1\\ffdefres0") + " c " + Box("\\ffres0\\ffdefres1") + " d " + Box("") + " e\\par}",
+                 "\u2610a\u2612b\u2612c\u2610d\u2610e",
+                 "check boxes clear, checked by default, checked and cleared by their result, with neither"});
+  All.push_back({Head + Box("\\ffres1", "Yes") + " a " + Box("\\ffres0", "\\u9746?") + " b\\par}", "Yesa\u2612b",
+                 "a check box's result that holds something keeps it"});
   return All;
 }
 
