@@ -52,6 +52,11 @@ const char* const Tricky[] = {
     "{\\rtf1{\\shpgrp{\\*\\shpinst{\\shp{\\*\\shpinst{\\sp{\\sn shapeType}{\\sv 75}}{\\shptxt a}}}}}}{\\shprslt}}}",
     "{\\rtf1{\\shp{\\*\\shpinst{\\shptxt{\\shp{\\*\\shpinst{\\shptxt}}{\\shprslt{\\*\\do\\dptxbx{\\dptxbxtext x\\par}}}}}}}}",
     "{\\rtf1{\\field{\\*\\fldinst SYMBOL 0x10FFFF \\\\u \\\\f \"}}{\\field{\\*\\fldinst SYMBOL 0x \\\\s}{\\fldrslt}}}",
+    // Form fields' data: a check box's words past their range, a "\bin"
+    // inside, data outside any field, in a nested field's instruction, cut
+    // short.
+    "{\\rtf1{\\field{\\*\\fldinst FORMCHECKBOX{\\*\\formfield{\\fftype1\\ffres-99999999999{\\bin9 }}}}{\\fldrslt}}"
+    "{\\*\\formfield\\fftype1}{\\field{\\*\\fldinst MACROBUTTON x{\\field{\\*\\fldinst{\\*\\formfield{\\fftype1\\ffdefres1",
 };
 
 // A handful of seeds that reach most of the reader.
