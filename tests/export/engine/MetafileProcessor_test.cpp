@@ -471,6 +471,72 @@ TEST(TgtMetafileProcessor, BitmapsBecomeImagesMergedAndJoined) {
   EXPECT_EQ(F.Engine.ImageCount(), 3);
 }
 
+// A band of a picture sent in bands draws its rows wherever it stands: a
+// later band joins the picture drawn just before it; one that follows none
+// (first on the page, after text, after text kept apart as the sheets keep
+// it) starts a picture of its own at its frame, as a first band does; one
+// whose frame shows nothing of it is left out.
+TEST(TgtMetafileProcessor, ABandDrawsItsRowsWhereverItStands) {
+  struct TCase {
+    const char* Name;
+    bool TextBefore, TextApart, FirstBandBefore, TopDown, OutsideFrame;
+    std::size_t Images;  // image items made
+    Integer Rows;        // the last image's rows
+    double Height;       // and the height it is drawn at
+  } const Cases[] = {
+      {"first on the page", false, false, false, false, false, 1, 10, 29},
+      {"after text", true, false, false, false, false, 1, 10, 29},
+      {"after text kept apart", true, true, false, false, false, 1, 10, 29},
+      {"top-down, first on the page", false, false, false, true, false, 1, 10, 29},
+      {"after its first band", false, false, true, false, false, 1, 20, 20},
+      {"top-down, after its first band", false, false, true, true, false, 1, 20, 20},
+      {"outside the frame", false, false, false, false, true, 0, 0, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TPlayerFixture F;
+    F.Engine.SetSplitTextList(C.TextApart);
+    TgtMetafileProcessor P(F.Engine);
+    TEmfBuilder B;
+    if (C.OutsideFrame) B.Add(TEmrRectL{EMR_INTERSECTCLIPRECT, {0, 0, 40, 40}});
+    if (C.TextBefore) {
+      B.Add(FontRecord(1, u"Arial", -12), 1);
+      B.Add(TEmrDword{EMR_SELECTOBJECT, 1});
+      B.Add(TextRecord(0, 0, u"A"));
+    }
+    for (DWORD Start : {0u, 10u}) {
+      if (Start == 0 && !C.FirstBandBefore) continue;
+      TEmrSetDIBitsToDevice D;
+      D.Bounds = {50, 10, 53, 39};
+      D.xDest = C.OutsideFrame ? 100 : 50;
+      D.yDest = 10;
+      D.cxSrc = 4;
+      D.cySrc = 10;
+      D.StartScan = Start;
+      D.Scans = 10;
+      MakeDib(4, 10, 0x80, D.Bmi, D.Bits);
+      if (C.TopDown)  // the same rows, counted from the top
+        for (int K = 0; K < 4; ++K) D.Bmi[std::size_t(8 + K)] = Byte(DWORD(-10) >> (8 * K));
+      B.Add(D);
+    }
+    P.PlayBytes(B.Finish(TestHeader()), 0, 0);
+    std::vector<TgtImageItem*> Images;
+    for (auto& I : F.Items())
+      if (auto* Image = AsImageItem(I.get())) Images.push_back(Image);
+    ASSERT_EQ(Images.size(), C.Images);
+    if (Images.empty()) continue;
+    const TgtImageItem* I = Images.back();
+    EXPECT_DOUBLE_EQ(I->X, C.OutsideFrame ? 100 : 50);
+    EXPECT_DOUBLE_EQ(I->Y, 10);
+    EXPECT_DOUBLE_EQ(I->Width, 3);
+    EXPECT_DOUBLE_EQ(I->Height, C.Height);
+    auto* Bmp = dynamic_cast<TBitmap*>(F.Engine.GetImage(I->ImageIndex));
+    ASSERT_TRUE(Bmp);
+    EXPECT_EQ(Bmp->GetHeight(), C.Rows);
+    EXPECT_EQ(ColorToRGB(Bmp->Canvas()->GetPixel(0, Bmp->GetHeight() - 1)) >> 16, 0x80u);
+  }
+}
+
 // A picture played inside a page: the page's mapping puts the picture's
 // corner at the viewport origin and scales it; the stretched bitmap covers
 // the rectangle between its two mapped corners, whatever the origins. A
