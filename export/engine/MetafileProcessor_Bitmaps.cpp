@@ -414,8 +414,8 @@ void TgtMetafileProcessor::PlayDIBitsToDevice(const TEmfRecord& Rec) {
   std::optional<Integer> Height;
   if (R.Bmi.size() >= 12 && Integer(Le32(R.Bmi, 8)) < 0) Height = SatInt(-std::llabs(Int64(R.cySrc)));
   // A picture sent whole is kept at the pixels its bounds show, of them
-  // those its frame shows; bands keep their own rows, which the picture's
-  // budget still counts.
+  // those its frame shows; a band at the pixels its frame shows, which the
+  // picture's budget counts too.
   const bool Whole = R.StartScan == 0 && !Height && Int64(R.Scans) == ClaimedSize(R.Bmi).cy;
   // A later band joins the picture drawn just before it; one that follows
   // none (first on the page, after text) starts a picture of its own, as a

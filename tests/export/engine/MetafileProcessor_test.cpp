@@ -537,6 +537,38 @@ TEST(TgtMetafileProcessor, ABandDrawsItsRowsWhereverItStands) {
   }
 }
 
+// A band is decoded at no more pixels than its frame shows, as a whole
+// picture is: a row claiming 4,096 pixels in a frame 16 wide keeps about
+// the frame's pixels at print resolution, first on the page or joining
+// the picture before it.
+TEST(TgtMetafileProcessor, AWideBandKeepsThePixelsItsFrameShows) {
+  for (bool Joins : {false, true}) {
+    SCOPED_TRACE(Joins ? "joining its picture" : "first on the page");
+    TPlayerFixture F;
+    TgtMetafileProcessor P(F.Engine);
+    TEmfBuilder B;
+    for (DWORD Start : {0u, 1u}) {
+      if (Start == 0 && !Joins) continue;
+      TEmrSetDIBitsToDevice D;
+      D.Bounds = {0, 0, 16, 9};
+      D.cxSrc = 4096;
+      D.cySrc = 1;
+      D.StartScan = Start;
+      D.Scans = 1;
+      MakeDib(4096, 1, 0x80, D.Bmi, D.Bits);
+      B.Add(D);
+    }
+    P.PlayBytes(B.Finish(TestHeader()), 0, 0);
+    ASSERT_EQ(F.Content(), 1u);
+    auto* I = F.Item<TgtImageItem>(0);
+    ASSERT_TRUE(I);
+    TGraphic* G = F.Engine.GetImage(I->ImageIndex);
+    ASSERT_TRUE(G);
+    EXPECT_GE(G->GetWidth(), 16);
+    EXPECT_LE(G->GetWidth(), 64);
+  }
+}
+
 // A picture played inside a page: the page's mapping puts the picture's
 // corner at the viewport origin and scales it; the stretched bitmap covers
 // the rectangle between its two mapped corners, whatever the origins. A

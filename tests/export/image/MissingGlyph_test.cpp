@@ -145,6 +145,34 @@ std::string RichEditPage(const TRoad& R, const std::string& Doc, const std::stri
   return "";
 }
 
+// The page's text, an SVG's or a PDF's, holds Character between an A and
+// a B (the SVG's as it is written, the PDF's as pdftotext reads it).
+void ExpectTextHolds(const TRoad& R, const std::string& Page, const WideString& Character) {
+  int Status = -1;
+  if (std::string(R.Ext) == "svg") {
+    EXPECT_NE(ReadFile(Page).find(UTF8Encode(Character)), std::string::npos) << "the SVG text keeps it";
+  }
+  if (std::string(R.Ext) != "pdf") return;
+  const std::string Text = RunCommand("pdftotext '" + Page + "' - 2>&1", &Status);
+  ASSERT_EQ(Status, 0);
+  EXPECT_NE(Text.find("A" + UTF8Encode(Character) + "B"), std::string::npos) << "the PDF text keeps it: " << Text;
+}
+
+// The page as a picture: the page itself, or the picture the road's outside
+// program draws of its SVG or PDF; empty when that program failed.
+std::string PagePicture(const TRoad& R, const std::string& Page, const std::string& Dir) {
+  int Status = -1;
+  if (std::string(R.Ext) == "svg") {
+    RunCommand("rsvg-convert -b white -o '" + Page + ".png' '" + Page + "' 2>&1", &Status);
+    return Status == 0 ? Page + ".png" : "";
+  }
+  if (std::string(R.Ext) == "pdf") {
+    RunCommand("pdftoppm -r 96 -f 1 -l 1 -png -singlefile '" + Page + "' '" + Dir + "pdfpage' 2>&1", &Status);
+    return Status == 0 ? Dir + "pdfpage.png" : "";
+  }
+  return Page;
+}
+
 struct TFacelessCase {
   const char* Name;
   const char* Face;     // Arial's stand-in draws a box as its glyph 0; Times New Roman's draws nothing
@@ -186,18 +214,10 @@ TEST(MissingGlyph, IsAHollowBoxOfTheSameSizeAndPlaceOnEveryRoad) {
       if (R.Render && !HaveTool(R.Render)) continue;
       const std::string Page = RichEditPage(R, Doc, Dir);
       ASSERT_FALSE(Page.empty());
-      std::string Picture = Page;
+      // The character is in the page's text, though the box stands for it.
+      ExpectTextHolds(R, Page, Character);
       int Status = -1;
-      if (std::string(R.Ext) == "svg") {
-        // The character is in the page's text, though the box stands for it.
-        EXPECT_NE(ReadFile(Page).find(UTF8Encode(Character)), std::string::npos) << "the SVG text keeps it";
-        Picture = Page + ".png";
-        RunCommand("rsvg-convert -b white -o '" + Picture + "' '" + Page + "' 2>&1", &Status);
-        ASSERT_EQ(Status, 0);
-      } else if (std::string(R.Ext) == "pdf") {
-        const std::string Text = RunCommand("pdftotext '" + Page + "' - 2>&1", &Status);
-        ASSERT_EQ(Status, 0);
-        EXPECT_NE(Text.find("A" + UTF8Encode(Character) + "B"), std::string::npos) << "the PDF text keeps it: " << Text;
+      if (std::string(R.Ext) == "pdf") {
         // The subset that draws the missing glyph is whole, and embedded.
         if (HaveTool("/usr/bin/qpdf")) {
           const std::string Check = RunCommand("qpdf --check '" + Page + "' 2>&1", &Status);
@@ -215,10 +235,9 @@ TEST(MissingGlyph, IsAHollowBoxOfTheSameSizeAndPlaceOnEveryRoad) {
           ASSERT_GE(W.size(), 5u) << FontLine;
           EXPECT_EQ(W[W.size() - 5], "yes") << "embedded: " << FontLine;
         }
-        RunCommand("pdftoppm -r 96 -f 1 -l 1 -png -singlefile '" + Page + "' '" + Dir + "pdfpage' 2>&1", &Status);
-        ASSERT_EQ(Status, 0);
-        Picture = Dir + "pdfpage.png";
       }
+      const std::string Picture = PagePicture(R, Page, Dir);
+      ASSERT_FALSE(Picture.empty());
       if (const char* Keep = std::getenv("SX_SHOTS_DIR"); Keep && *Keep)
         std::filesystem::copy_file(Picture, std::string(Keep) + "/missing-glyph-" + std::to_string(Tried) + "-" + R.Name + ".png",
                                    std::filesystem::copy_options::overwrite_existing);
@@ -264,21 +283,9 @@ TEST(MissingGlyph, ASurrogateHalfAloneIsTheReplacementCharacterOnEveryRoad) {
       if (R.Render && !HaveTool(R.Render)) continue;
       const std::string Page = RichEditPage(R, Doc, Dir);
       ASSERT_FALSE(Page.empty());
-      std::string Picture = Page;
-      int Status = -1;
-      if (std::string(R.Ext) == "svg") {
-        EXPECT_NE(ReadFile(Page).find(UTF8Encode(u"\uFFFD")), std::string::npos) << "the SVG text holds U+FFFD";
-        Picture = Page + ".png";
-        RunCommand("rsvg-convert -b white -o '" + Picture + "' '" + Page + "' 2>&1", &Status);
-        ASSERT_EQ(Status, 0);
-      } else if (std::string(R.Ext) == "pdf") {
-        const std::string Text = RunCommand("pdftotext '" + Page + "' - 2>&1", &Status);
-        ASSERT_EQ(Status, 0);
-        EXPECT_NE(Text.find("A" + UTF8Encode(u"\uFFFD") + "B"), std::string::npos) << Text;
-        RunCommand("pdftoppm -r 96 -f 1 -l 1 -png -singlefile '" + Page + "' '" + Dir + "pdfpage' 2>&1", &Status);
-        ASSERT_EQ(Status, 0);
-        Picture = Dir + "pdfpage.png";
-      }
+      ExpectTextHolds(R, Page, u"\uFFFD");
+      const std::string Picture = PagePicture(R, Page, Dir);
+      ASSERT_FALSE(Picture.empty());
       std::shared_ptr<std::vector<std::uint32_t>> Keep;
       const std::vector<TRun> Got = Runs(300, 200, 20, PagePixels(Picture, Keep));
       ASSERT_EQ(Got.size(), 3u) << "A, the replacement character, B";
