@@ -13,6 +13,20 @@ TEmrPoly Poly(DWORD Type, std::vector<TPoint> P) {
   R.Points = std::move(P);
   return R;
 }
+// A band of a picture sent in bands: Rows rows of a 24-bit DIB W pixels
+// wide (blue 0x80), its first scan line Start, drawn at Dest over Bounds.
+TEmrSetDIBitsToDevice BandRecord(TRect Bounds, TPoint Dest, Integer W, Integer Rows, DWORD Start) {
+  TEmrSetDIBitsToDevice D;
+  D.Bounds = Bounds;
+  D.xDest = Dest.X;
+  D.yDest = Dest.Y;
+  D.cxSrc = W;
+  D.cySrc = Rows;
+  D.StartScan = Start;
+  D.Scans = DWORD(Rows);
+  MakeDib(W, Rows, 0x80, D.Bmi, D.Bits);
+  return D;
+}
 }  // namespace
 
 // Every vector, path, clip, state and end-of-file record the player reads,
@@ -446,17 +460,7 @@ TEST(TgtMetafileProcessor, BitmapsBecomeImagesMergedAndJoined) {
   B.Add(Stretch(0, 10, SRCAND, 0x0F));
   B.Add(Stretch(0, 10, SRCPAINT, 0xF0));   // same rectangle: merged
   B.Add(Stretch(0, 11, SRCCOPY, 0x00));    // one pixel wider: a new image
-  for (DWORD Start : {0u, 10u, 20u}) {
-    TEmrSetDIBitsToDevice D;
-    D.Bounds = {50, 0, 53, 29};
-    D.xDest = 50;
-    D.cxSrc = 4;
-    D.cySrc = 10;
-    D.StartScan = Start;
-    D.Scans = 10;
-    MakeDib(4, 10, 0x80, D.Bmi, D.Bits);
-    B.Add(D);
-  }
+  for (DWORD Start : {0u, 10u, 20u}) B.Add(BandRecord({50, 0, 53, 29}, {50, 0}, 4, 10, Start));
   P.PlayBytes(B.Finish(TestHeader()), 0, 0);
   ASSERT_EQ(F.Content(), 3u);
   auto* Merged = F.Item<TgtImageItem>(0);
@@ -506,15 +510,7 @@ TEST(TgtMetafileProcessor, ABandDrawsItsRowsWhereverItStands) {
     }
     for (DWORD Start : {0u, 10u}) {
       if (Start == 0 && !C.FirstBandBefore) continue;
-      TEmrSetDIBitsToDevice D;
-      D.Bounds = {50, 10, 53, 39};
-      D.xDest = C.OutsideFrame ? 100 : 50;
-      D.yDest = 10;
-      D.cxSrc = 4;
-      D.cySrc = 10;
-      D.StartScan = Start;
-      D.Scans = 10;
-      MakeDib(4, 10, 0x80, D.Bmi, D.Bits);
+      TEmrSetDIBitsToDevice D = BandRecord({50, 10, 53, 39}, {C.OutsideFrame ? 100 : 50, 10}, 4, 10, Start);
       if (C.TopDown)  // the same rows, counted from the top
         for (int K = 0; K < 4; ++K) D.Bmi[std::size_t(8 + K)] = Byte(DWORD(-10) >> (8 * K));
       B.Add(D);
@@ -549,14 +545,7 @@ TEST(TgtMetafileProcessor, AWideBandKeepsThePixelsItsFrameShows) {
     TEmfBuilder B;
     for (DWORD Start : {0u, 1u}) {
       if (Start == 0 && !Joins) continue;
-      TEmrSetDIBitsToDevice D;
-      D.Bounds = {0, 0, 16, 9};
-      D.cxSrc = 4096;
-      D.cySrc = 1;
-      D.StartScan = Start;
-      D.Scans = 1;
-      MakeDib(4096, 1, 0x80, D.Bmi, D.Bits);
-      B.Add(D);
+      B.Add(BandRecord({0, 0, 16, 9}, {0, 0}, 4096, 1, Start));
     }
     P.PlayBytes(B.Finish(TestHeader()), 0, 0);
     ASSERT_EQ(F.Content(), 1u);
