@@ -1536,7 +1536,7 @@ void TRtfImporter::AddWideChar(WCHAR W) {
     return;
   }
   char32_t Ch = W;
-  if (IsLowSurrogate(W)) Ch = FHighSurrogate ? CodePointOfPair(char16_t(FHighSurrogate), char16_t(W)) : 0xFFFD;
+  if (IsLowSurrogate(W)) Ch = FHighSurrogate ? CodePointOfPair(char16_t(FHighSurrogate), char16_t(W)) : TextCharacter(W);
   FHighSurrogate = 0;
   // In the run's code page when it has the character (a Cyrillic font's
   // text stays Cyrillic bytes), else in the first that has it, in a run of

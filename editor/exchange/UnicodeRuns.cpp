@@ -46,7 +46,7 @@ UINT RunCodePage(Byte Charset) {
 bool SameRunCodePage(Byte A, Byte B) { return A == B || RunCodePage(A) == RunCodePage(B); }
 
 Byte EncodeCharInRun(char32_t Ch, Byte Preferred, AnsiString& Bytes) {
-  if (Ch > 0x10FFFF || IsSurrogate(Ch)) Ch = 0xFFFD;
+  Ch = TextCharacter(Ch);
   if (Preferred != DEFAULT_CHARSET && EncodeIn(Ch, Preferred, Bytes)) return Preferred;
   if (EncodeIn(Ch, DEFAULT_CHARSET, Bytes)) return DEFAULT_CHARSET;
   for (const Byte Cs : OtherCharsets)

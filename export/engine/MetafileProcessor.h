@@ -157,6 +157,14 @@ private:
   void Fill(DWORD Type, const TgtDoubleRect& F);
   void FlushPendingFill();
   std::shared_ptr<TgtImageItem> NewImageItem();
+  // A picture's item over Box (page units before the origin), its image
+  // still to come: a picture sent whole, or the first of its bands.
+  void AddImageItem(const TgtDoubleRect& Box);
+  // Box (page units before the origin) lies wholly outside what clip
+  // rectangles leave visible.
+  bool Outside(const TgtDoubleRect& Box) const;
+  // The current list's last item when it is an image, else null.
+  TgtImageItem* LastImageItem() const;
   Integer FindPreviousImage(double X, double Y, double W, double H) const;
   void StoreImage(DWORD Rop, Integer Index, std::shared_ptr<TgtImageItem> Item, TBitmap& B);
   void AppendImageBand(std::unique_ptr<TBitmap> Band);
@@ -180,9 +188,10 @@ private:
   // becomes theirs. None when no part of it shows.
   enum class TShown { None, Loaded, Failed };
   TShown LoadVisible(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, TgtDoubleRect& Box, TBitmap& B);
-  // A band of rows (SetDIBitsToDevice) at its own size.
+  // A band of rows (SetDIBitsToDevice), Height rows when given (a top-down
+  // band), at no more than Fit pixels.
   bool LoadBand(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits, std::optional<Integer> Height,
-                TBitmap& B);
+                TSize Fit, TBitmap& B);
   TgtItemList& TextList();
 
   TgtCustomDocumentEngine& FEngine;

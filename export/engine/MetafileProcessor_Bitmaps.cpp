@@ -199,10 +199,14 @@ TgtMetafileProcessor::TShown TgtMetafileProcessor::LoadVisible(const std::vector
 }
 
 bool TgtMetafileProcessor::LoadBand(const std::vector<Byte>& Bmi, const std::vector<Byte>& Bits,
-                                    std::optional<Integer> Height, TBitmap& B) {
-  const TSize Claimed = ClaimedSize(Bmi);
-  const Integer Rows = Height ? Integer(std::min<Int64>(std::llabs(Int64(*Height)), MaxDibSide)) : Claimed.cy;
-  return Charge({std::max(Claimed.cx, 0), Rows}) && LoadDib(Bmi, Bits, B, Height);
+                                    std::optional<Integer> Height, TSize Fit, TBitmap& B) {
+  // A top-down band counts its rows from the top: its header keeps the
+  // sign of its height, or the rows would load the wrong way up.
+  std::vector<Byte> Info = Bmi;
+  if (Height && Info.size() >= 12) Put32(&Info[8], DWORD(*Height));
+  const TSize Claimed = ClaimedSize(Info);
+  const TSize Kept{std::clamp(Claimed.cx, 0, Fit.cx), std::clamp(Claimed.cy, 0, Fit.cy)};
+  return Charge(Kept) && LoadDibToFit(Info, Bits, Fit, B);
 }
 
 std::shared_ptr<TgtImageItem> TgtMetafileProcessor::NewImageItem() {
@@ -213,9 +217,7 @@ std::shared_ptr<TgtImageItem> TgtMetafileProcessor::NewImageItem() {
 }
 
 Integer TgtMetafileProcessor::FindPreviousImage(double X, double Y, double W, double H) const {
-  const TgtItemList& Items = FEngine.CurrentItems();
-  if (Items.empty()) return -1;
-  auto* Last = AsImageItem(Items.back().get());
+  const TgtImageItem* Last = LastImageItem();
   if (!Last || Last->X != X || Last->Y != Y || Last->Width != W || Last->Height != H) return -1;
   return Last->ImageIndex;
 }
@@ -408,16 +410,25 @@ void TgtMetafileProcessor::PlayDIBitsToDevice(const TEmfRecord& Rec) {
   }
   if (!FImagesOn) return;
   // A top-down bitmap's band is as many rows as the source height, counted
-  // from its top: the header keeps its sign, or the rows would load the
-  // wrong way up.
+  // from its top.
   std::optional<Integer> Height;
   if (R.Bmi.size() >= 12 && Integer(Le32(R.Bmi, 8)) < 0) Height = SatInt(-std::llabs(Int64(R.cySrc)));
   // A picture sent whole is kept at the pixels its bounds show, of them
-  // those its frame shows; bands keep their own rows, which the picture's
-  // budget still counts.
+  // those its frame shows; a band at the pixels its frame shows, which the
+  // picture's budget counts too.
   const bool Whole = R.StartScan == 0 && !Height && Int64(R.Scans) == ClaimedSize(R.Bmi).cy;
+  // A later band joins the picture drawn just before it; one that follows
+  // none (first on the page, after text) starts a picture of its own, as a
+  // first band does, so that its rows are drawn all the same.
+  TgtImageItem* Joined = R.StartScan != 0 ? LastImageItem() : nullptr;
   auto Band = std::make_unique<TBitmap>();
-  if (R.StartScan == 0) {
+  // What the band's pixels show on: its picture's frame, or below a joined
+  // picture as wide as it, a page row for each of its rows.
+  double ShownW, ShownH;
+  if (Joined) {
+    ShownW = Joined->Width;
+    ShownH = std::abs(double(Height ? *Height : ClaimedSize(R.Bmi).cy));
+  } else {
     // The bitmap keeps its own pixels: it lands at its mapped destination
     // point, as large as the bounds (already device pixels) say. Mapping
     // the bounds again would move a picture played inside a page by its
@@ -427,31 +438,49 @@ void TgtMetafileProcessor::PlayDIBitsToDevice(const TEmfRecord& Rec) {
     // Bounds wider than any bitmap (a corrupt record) make no picture.
     if (!(Bounds.Right - Bounds.Left <= MaxDibSide && Bounds.Bottom - Bounds.Top <= MaxDibSide)) return;
     TgtDoubleRect B{P.X, P.Y, P.X + (Bounds.Right - Bounds.Left), P.Y + (Bounds.Bottom - Bounds.Top)};
-    const TShown Shown = Whole ? LoadVisible(R.Bmi, R.Bits, B, *Band) : TShown::Loaded;
+    // A band whose frame shows nothing of it is left out, as a whole
+    // picture is.
+    const TShown Shown = Whole ? LoadVisible(R.Bmi, R.Bits, B, *Band) : Outside(B) ? TShown::None : TShown::Loaded;
     if (Shown == TShown::None) return;
-    auto Item = NewImageItem();
-    Item->X = B.Left + FOriginX;
-    Item->Y = B.Top + FOriginY;
-    Item->Width = B.Right - B.Left;
-    Item->Height = B.Bottom - B.Top;
-    Item->DisplayRect = {B.Left, B.Top, B.Right, B.Bottom};
-    FEngine.CurrentItems().push_back(Item);
+    AddImageItem(B);
     if (Shown == TShown::Failed) return;
+    ShownW = B.Right - B.Left;
+    ShownH = B.Bottom - B.Top;
   }
-  if (!Whole && !LoadBand(R.Bmi, R.Bits, Height, *Band)) return;
+  // Each side is kept as its frame shows it, without the cut a whole
+  // picture's pixels take together: every band of a picture then keeps the
+  // same width, whatever its rows.
+  const TSize Fit{ShownPixels(ShownW, 1).cx, ShownPixels(1, ShownH).cy};
+  if (!Whole && !LoadBand(R.Bmi, R.Bits, Height, Fit, *Band)) return;
   AppendImageBand(std::move(Band));
-  if (R.StartScan != 0) {
-    auto* Last = AsImageItem(FEngine.CurrentItems().back().get());
-    if (Last)
-      if (TGraphic* G = FEngine.GetImage(Last->ImageIndex)) Last->Height = G->GetHeight();
-  }
+  if (Joined)
+    if (TGraphic* G = FEngine.GetImage(Joined->ImageIndex)) Joined->Height = G->GetHeight();
+}
+
+void TgtMetafileProcessor::AddImageItem(const TgtDoubleRect& Box) {
+  auto Item = NewImageItem();
+  Item->X = Box.Left + FOriginX;
+  Item->Y = Box.Top + FOriginY;
+  Item->Width = Box.Right - Box.Left;
+  Item->Height = Box.Bottom - Box.Top;
+  Item->DisplayRect = Box;
+  FEngine.CurrentItems().push_back(Item);
+}
+
+bool TgtMetafileProcessor::Outside(const TgtDoubleRect& Box) const {
+  const TgtDoubleRect& V = FVisible;
+  return FVisibleSet &&
+         (Box.Left >= V.Right || Box.Right <= V.Left || Box.Top >= V.Bottom || Box.Bottom <= V.Top);
+}
+
+TgtImageItem* TgtMetafileProcessor::LastImageItem() const {
+  const TgtItemList& Items = FEngine.CurrentItems();
+  return Items.empty() ? nullptr : AsImageItem(Items.back().get());
 }
 
 void TgtMetafileProcessor::AppendImageBand(std::unique_ptr<TBitmap> Band) {
-  TgtItemList& Items = FEngine.CurrentItems();
-  if (Items.empty()) return;
-  auto* Last = AsImageItem(Items.back().get());
-  if (!Last) return;   // a band that follows no image is dropped
+  TgtImageItem* Last = LastImageItem();
+  if (!Last) return;
   auto* Prev = dynamic_cast<TBitmap*>(FEngine.GetImage(Last->ImageIndex));
   const Integer PrevH = Prev ? Prev->GetHeight() : 0;
   if (Int64(Band->GetWidth()) * (Int64(PrevH) + Band->GetHeight()) > MaxPixels) return;

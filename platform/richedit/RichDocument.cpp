@@ -1,5 +1,6 @@
 // RichDocument.cpp — building and querying the document model.
 #include "platform/richedit/RichDocument.h"
+#include "platform/rtl/Utf16.h"
 
 #include <algorithm>
 #include <functional>
@@ -220,6 +221,14 @@ void TRichDocument::Finish(const TRichParaFormat& LastFormat,
   FCharFormats.shrink_to_fit();
   Integer Cp = 0;
   for (TRichParagraph& P : FParagraphs) {
+    // A surrogate half without its other half (a \u of one half) is no
+    // character: the text holds the replacement character, as the editor's
+    // import reads it, and every page draws that from a face that has it.
+    if (P.Text.Wide())
+      if (std::u16string Text = P.Text.str(); ReplaceUnpairedSurrogates(Text)) {
+        P.Text = TRichText(Text);
+        P.Text.shrink_to_fit();
+      }
     P.FirstCp = Cp;
     Cp += Integer(P.Text.size());
   }

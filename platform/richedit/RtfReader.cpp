@@ -764,7 +764,7 @@ void TRtfParser::EmitWide(std::u16string_view W) {
 void TRtfParser::EmitUnicode(Int64 N) {
   if (N < 0) N += 65536;
   if (N < 0 || N > 0xFFFF) {
-    EmitWide(CodePointToUtf16(N < 0 || N > 0x10FFFF ? char32_t(0xFFFD) : char32_t(N)));
+    EmitWide(CodePointToUtf16(N < 0 ? char32_t(0xFFFD) : TextCharacter(char32_t(N))));
     return;
   }
   const TRtfUnicodeChar C = RtfUnicodeCharacter(char16_t(N), RunFace());

@@ -30,6 +30,28 @@ constexpr char32_t CodePointAt(std::u16string_view S, std::size_t I, std::size_t
   return Pair ? CodePointOfPair(S[I], S[I + 1]) : char32_t(S[I]);
 }
 
+// The character text holds for Ch: Ch itself, or the replacement
+// character U+FFFD for what is no character, a surrogate half on its own
+// or a value past U+10FFFF. Readers and writers of text show it as they
+// show the replacement character, with a face that has it.
+constexpr char32_t TextCharacter(char32_t Ch) { return Ch > 0x10FFFF || IsSurrogate(Ch) ? 0xFFFD : Ch; }
+
+// Text with each surrogate half that has no other half beside it taken as
+// TextCharacter takes it, unit for unit: positions in the text keep.
+// Whether any was.
+inline bool ReplaceUnpairedSurrogates(std::u16string& Text) {
+  bool Replaced = false;
+  for (std::size_t I = 0; I < Text.size(); ++I) {
+    if (IsSurrogatePairAt(Text, I)) {
+      ++I;
+    } else if (IsSurrogate(Text[I])) {
+      Text[I] = char16_t(TextCharacter(Text[I]));
+      Replaced = true;
+    }
+  }
+  return Replaced;
+}
+
 // Appends the code point's units (Code up to U+10FFFF) to Out.
 inline void AppendCodePoint(std::u16string& Out, char32_t Code) {
   if (Code >= 0x10000) {

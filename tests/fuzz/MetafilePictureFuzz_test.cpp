@@ -85,7 +85,9 @@ TEST(MetafilePictureFuzz, APictureTooWideForABitmapLeavesThePage) {
 // SetDIBitsToDevice, MaskBlt and StretchDIBits records (sums that wrapped),
 // and a SetDIBitsToDevice of 16 run-length rows whose destination is 65296
 // units tall, which the page once made and copied whole, some 18 million
-// pixels, to show a few hundred rows. The page is made.
+// pixels, to show a few hundred rows; and a SetDIBitsToDevice band (its
+// first scan line 1) that no picture comes before, which once ended the
+// page's playing where it stood first. The page is made.
 TEST(MetafilePictureFuzz, FindingsMakeAPage) {
   const auto Findings = sxtest::ReadFindings("sx_metafile_picture_fuzzer");
   ASSERT_GE(Findings.size(), 10u);

@@ -15,7 +15,13 @@
 
 #include "export/engine/RichEditTarget.h"
 #include "export/image/BmpEngine.h"
+#include "export/image/JpegEngine.h"
+#include "export/image/PngEngine.h"
 #include "export/pdf/PdfEngine.h"
+#include "export/sheet/ExcelEngine.h"
+#include "export/sheet/LotusEngine.h"
+#include "export/sheet/QuattroProEngine.h"
+#include "export/svg/SvgEngine.h"
 #include "platform/gdi/Emf.h"
 #include "platform/gdi/EmfRecords.h"
 #include "platform/emf/EmfTestUtil.h"
@@ -89,9 +95,10 @@ enum class TRecord { StretchDIBits, SetDIBitsToDevice, WmfStretchDib };
 
 std::string Hex(const std::vector<Byte>& B) { return sxtest::HexBytes(std::string(B.begin(), B.end())); }
 
-// "A", the picture (a "\\pict" group's words and data), "B".
-std::string DocumentWithPicture(const std::string& Pict) {
-  return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\pict" + Pict + "} B\\par}";
+// Before (by default "A "), the picture (a "\\pict" group's words and
+// data), "B".
+std::string DocumentWithPicture(const std::string& Pict, const std::string& Before = "A ") {
+  return "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + Before + "{\\pict" + Pict + "} B\\par}";
 }
 
 // B's records as an enhanced metafile of Side x Side device pixels on a
@@ -420,5 +427,105 @@ TEST(DibRecordPictures, AHugeRunLengthClaimShownSmallDecodesOnlyWhatItsFrameShow
   EXPECT_LE(Images[0].Width, 110);
   EXPECT_GE(Images[0].Height, 96);
   EXPECT_LE(Images[0].Height, 110);
+  fs::remove_all(Dir);
+}
+
+namespace {
+
+// A band of Rows rows of palette colour Index, Side pixels wide, its first
+// scan line Start, at XDest of a picture of Side x Side pixels. A
+// bottom-up band's header holds its rows; a top-down one's counts them
+// from the top, as many as its source height.
+TEmrSetDIBitsToDevice BandRecord(DWORD Start, int Rows, Byte Index, bool TopDown, int XDest = 0) {
+  TEmrSetDIBitsToDevice R;
+  R.Bounds = {XDest, 0, XDest + Side - 1, Side - 1};
+  R.xDest = XDest;
+  R.cxSrc = Side;
+  R.cySrc = TopDown ? Rows : Side;
+  R.StartScan = Start;
+  R.Scans = DWORD(Rows);
+  R.Bmi = sxtest::DibInfoBlock(Side, TopDown ? -Rows : Rows, 8, BI_RGB, Palette, 3);
+  R.Bits.assign(std::size_t(Side * Rows), Index);
+  return R;
+}
+
+}  // namespace
+
+// A picture sent in bands of scan lines draws each band's rows wherever
+// the band stands on the page: first on the page, after text, top-down
+// and bottom-up, alone or after its picture's first band, on every engine
+// format (a band with nothing drawn before it once ended the conversion).
+// The page formats show its red rows across the picture's frame (and the
+// first band's blue ones); a band whose frame shows nothing of it draws
+// nothing.
+TEST(DibRecordPictures, ABandDrawsItsRowsWhereverItStandsOnEveryFormat) {
+  if (!PictureReadersPresent() || sxtest::RunStatus("command -v pdftoppm rsvg-convert >/dev/null") != 0)
+    GTEST_SKIP() << "pdftoppm, rsvg-convert or PIL missing";
+  const fs::path Dir = FreshDir("sx_dib_bands");
+  std::ofstream(Dir / "boxes.py") << ColourBoxes;
+  struct TForm {
+    const char* Name;
+    const char* Before;  // text before the picture
+    bool FirstBand, TopDown, Outside;
+  } const Forms[] = {
+      {"first on the page", "", false, false, false},
+      {"after text", "A ", false, false, false},
+      {"top-down, first on the page", "", false, true, false},
+      {"bottom-up, after its first band", "", true, false, false},
+      {"top-down, after its first band", "A ", true, true, false},
+      {"outside its frame", "", false, false, true},
+  };
+  struct TFormat {
+    const char* Name;
+    std::vector<AnsiString> (*Render)(const TRichDocument&, const std::string&);
+  } const Formats[] = {
+      {"pdf", Render<TgtPDFEngine>},   {"png", Render<TgtPNGEngine>},     {"bmp", Render<TgtBMPEngine>},
+      {"jpg", Render<TgtJPEGEngine>},  {"svg", Render<TgtSVGEngine>},     {"xls", Render<TgtExcelEngine>},
+      {"wk1", Render<TgtLotusEngine>}, {"wb1", Render<TgtQuattroProEngine>},
+  };
+  for (const TForm& F : Forms) {
+    TEmfBuilder B;
+    if (F.FirstBand) B.Add(BandRecord(0, Side / 2, Blue, F.TopDown));
+    B.Add(BandRecord(Side / 2, Side / 2, Red, F.TopDown, F.Outside ? 3 * Side : 0));
+    const TRichDocument Doc = RtfRead(DocumentWithPicture(EmfPict(B, Side, 423), F.Before));
+    for (const TFormat& Format : Formats) {
+      SCOPED_TRACE(std::string(F.Name) + ", " + Format.Name);
+      fs::remove_all(Dir / "out");
+      fs::create_directories(Dir / "out");
+      const std::vector<AnsiString> Files = Format.Render(Doc, (Dir / "out" / "page").string());
+      ASSERT_FALSE(Files.empty());
+      ASSERT_TRUE(fs::is_regular_file(Files[0])) << Files[0];
+      // The page's pixels, at 96 pixels an inch as the raster pages are.
+      const std::string Kind = Format.Name, Shot = (Dir / "out" / "shot").string();
+      std::string Page;
+      if (Kind == "png" || Kind == "bmp") {
+        Page = Files[0];
+      } else if (Kind == "pdf") {
+        Page = Shot + ".png";
+        ASSERT_EQ(sxtest::RunStatus("pdftoppm -r 96 -png -singlefile " + sxtest::ShellQuote(Files[0]) + " " +
+                                    sxtest::ShellQuote(Shot)),
+                  0);
+      } else if (Kind == "svg") {
+        Page = Shot + ".png";
+        ASSERT_EQ(sxtest::RunStatus("rsvg-convert -b white -o " + sxtest::ShellQuote(Page) + " " +
+                                    sxtest::ShellQuote(Files[0])),
+                  0);
+      }
+      if (Page.empty()) continue;
+      TBox RedBox, BlueBox;
+      ReadBoxes(Dir, Page, RedBox, BlueBox);
+      if (F.Outside) {
+        EXPECT_EQ(RedBox.Count, 0);
+        continue;
+      }
+      // The band's rows span the picture's 1440-twip frame (96 pixels).
+      EXPECT_GE(RedBox.Count, 96 * 4);
+      EXPECT_NEAR(RedBox.R - RedBox.L, 96, 4);
+      if (F.FirstBand) {
+        EXPECT_GE(BlueBox.Count, 96 * 4);
+        EXPECT_NEAR(BlueBox.R - BlueBox.L, 96, 4);
+      }
+    }
+  }
   fs::remove_all(Dir);
 }

@@ -13,6 +13,20 @@ TEmrPoly Poly(DWORD Type, std::vector<TPoint> P) {
   R.Points = std::move(P);
   return R;
 }
+// A band of a picture sent in bands: Rows rows of a 24-bit DIB W pixels
+// wide (blue 0x80), its first scan line Start, drawn at Dest over Bounds.
+TEmrSetDIBitsToDevice BandRecord(TRect Bounds, TPoint Dest, Integer W, Integer Rows, DWORD Start) {
+  TEmrSetDIBitsToDevice D;
+  D.Bounds = Bounds;
+  D.xDest = Dest.X;
+  D.yDest = Dest.Y;
+  D.cxSrc = W;
+  D.cySrc = Rows;
+  D.StartScan = Start;
+  D.Scans = DWORD(Rows);
+  MakeDib(W, Rows, 0x80, D.Bmi, D.Bits);
+  return D;
+}
 }  // namespace
 
 // Every vector, path, clip, state and end-of-file record the player reads,
@@ -446,17 +460,7 @@ TEST(TgtMetafileProcessor, BitmapsBecomeImagesMergedAndJoined) {
   B.Add(Stretch(0, 10, SRCAND, 0x0F));
   B.Add(Stretch(0, 10, SRCPAINT, 0xF0));   // same rectangle: merged
   B.Add(Stretch(0, 11, SRCCOPY, 0x00));    // one pixel wider: a new image
-  for (DWORD Start : {0u, 10u, 20u}) {
-    TEmrSetDIBitsToDevice D;
-    D.Bounds = {50, 0, 53, 29};
-    D.xDest = 50;
-    D.cxSrc = 4;
-    D.cySrc = 10;
-    D.StartScan = Start;
-    D.Scans = 10;
-    MakeDib(4, 10, 0x80, D.Bmi, D.Bits);
-    B.Add(D);
-  }
+  for (DWORD Start : {0u, 10u, 20u}) B.Add(BandRecord({50, 0, 53, 29}, {50, 0}, 4, 10, Start));
   P.PlayBytes(B.Finish(TestHeader()), 0, 0);
   ASSERT_EQ(F.Content(), 3u);
   auto* Merged = F.Item<TgtImageItem>(0);
@@ -469,6 +473,89 @@ TEST(TgtMetafileProcessor, BitmapsBecomeImagesMergedAndJoined) {
   EXPECT_EQ(F.Engine.GetImage(Banded->ImageIndex)->GetHeight(), 30);
   EXPECT_DOUBLE_EQ(Banded->Height, 30);
   EXPECT_EQ(F.Engine.ImageCount(), 3);
+}
+
+// A band of a picture sent in bands draws its rows wherever it stands: a
+// later band joins the picture drawn just before it; one that follows none
+// (first on the page, after text, after text kept apart as the sheets keep
+// it) starts a picture of its own at its frame, as a first band does; one
+// whose frame shows nothing of it is left out.
+TEST(TgtMetafileProcessor, ABandDrawsItsRowsWhereverItStands) {
+  struct TCase {
+    const char* Name;
+    bool TextBefore, TextApart, FirstBandBefore, TopDown, OutsideFrame;
+    std::size_t Images;  // image items made
+    Integer Rows;        // the last image's rows
+    double Height;       // and the height it is drawn at
+  } const Cases[] = {
+      {"first on the page", false, false, false, false, false, 1, 10, 29},
+      {"after text", true, false, false, false, false, 1, 10, 29},
+      {"after text kept apart", true, true, false, false, false, 1, 10, 29},
+      {"top-down, first on the page", false, false, false, true, false, 1, 10, 29},
+      {"after its first band", false, false, true, false, false, 1, 20, 20},
+      {"top-down, after its first band", false, false, true, true, false, 1, 20, 20},
+      {"outside the frame", false, false, false, false, true, 0, 0, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Name);
+    TPlayerFixture F;
+    F.Engine.SetSplitTextList(C.TextApart);
+    TgtMetafileProcessor P(F.Engine);
+    TEmfBuilder B;
+    if (C.OutsideFrame) B.Add(TEmrRectL{EMR_INTERSECTCLIPRECT, {0, 0, 40, 40}});
+    if (C.TextBefore) {
+      B.Add(FontRecord(1, u"Arial", -12), 1);
+      B.Add(TEmrDword{EMR_SELECTOBJECT, 1});
+      B.Add(TextRecord(0, 0, u"A"));
+    }
+    for (DWORD Start : {0u, 10u}) {
+      if (Start == 0 && !C.FirstBandBefore) continue;
+      TEmrSetDIBitsToDevice D = BandRecord({50, 10, 53, 39}, {C.OutsideFrame ? 100 : 50, 10}, 4, 10, Start);
+      if (C.TopDown)  // the same rows, counted from the top
+        for (int K = 0; K < 4; ++K) D.Bmi[std::size_t(8 + K)] = Byte(DWORD(-10) >> (8 * K));
+      B.Add(D);
+    }
+    P.PlayBytes(B.Finish(TestHeader()), 0, 0);
+    std::vector<TgtImageItem*> Images;
+    for (auto& I : F.Items())
+      if (auto* Image = AsImageItem(I.get())) Images.push_back(Image);
+    ASSERT_EQ(Images.size(), C.Images);
+    if (Images.empty()) continue;
+    const TgtImageItem* I = Images.back();
+    EXPECT_DOUBLE_EQ(I->X, C.OutsideFrame ? 100 : 50);
+    EXPECT_DOUBLE_EQ(I->Y, 10);
+    EXPECT_DOUBLE_EQ(I->Width, 3);
+    EXPECT_DOUBLE_EQ(I->Height, C.Height);
+    auto* Bmp = dynamic_cast<TBitmap*>(F.Engine.GetImage(I->ImageIndex));
+    ASSERT_TRUE(Bmp);
+    EXPECT_EQ(Bmp->GetHeight(), C.Rows);
+    EXPECT_EQ(ColorToRGB(Bmp->Canvas()->GetPixel(0, Bmp->GetHeight() - 1)) >> 16, 0x80u);
+  }
+}
+
+// A band is decoded at no more pixels than its frame shows, as a whole
+// picture is: a row claiming 4,096 pixels in a frame 16 wide keeps about
+// the frame's pixels at print resolution, first on the page or joining
+// the picture before it.
+TEST(TgtMetafileProcessor, AWideBandKeepsThePixelsItsFrameShows) {
+  for (bool Joins : {false, true}) {
+    SCOPED_TRACE(Joins ? "joining its picture" : "first on the page");
+    TPlayerFixture F;
+    TgtMetafileProcessor P(F.Engine);
+    TEmfBuilder B;
+    for (DWORD Start : {0u, 1u}) {
+      if (Start == 0 && !Joins) continue;
+      B.Add(BandRecord({0, 0, 16, 9}, {0, 0}, 4096, 1, Start));
+    }
+    P.PlayBytes(B.Finish(TestHeader()), 0, 0);
+    ASSERT_EQ(F.Content(), 1u);
+    auto* I = F.Item<TgtImageItem>(0);
+    ASSERT_TRUE(I);
+    TGraphic* G = F.Engine.GetImage(I->ImageIndex);
+    ASSERT_TRUE(G);
+    EXPECT_GE(G->GetWidth(), 16);
+    EXPECT_LE(G->GetWidth(), 64);
+  }
 }
 
 // A picture played inside a page: the page's mapping puts the picture's

@@ -113,6 +113,66 @@ std::vector<TRun> ScreenRuns(const char* Face, const WideString& Text) {
   return Runs(200, 80, 0, [&](Integer X, Integer Y) { return COLORREF(C->GetPixel(X, Y)); });
 }
 
+// The engines that draw the rich edit's pages.
+struct TRoad {
+  const char* Name;
+  std::function<std::unique_ptr<TgtCustomDocumentEngine>()> Make;
+  const char* Ext;
+  const char* Render;  // the outside program that makes a picture of the page
+};
+const TRoad Roads[] = {
+    {"png", [] { return std::make_unique<TgtPNGEngine>(nullptr); }, "png", nullptr},
+    {"bmp", [] { return std::make_unique<TgtBMPEngine>(nullptr); }, "bmp", nullptr},
+    {"jpeg", [] { return std::make_unique<TgtJPEGEngine>(nullptr); }, "jpg", nullptr},
+    {"svg", [] { return std::make_unique<TgtSVGEngine>(nullptr); }, "svg", "/usr/bin/rsvg-convert"},
+    {"pdf", [] { return std::make_unique<TgtPDFEngine>(nullptr); }, "pdf", "/usr/bin/pdftoppm"},
+};
+
+// Doc's first page through the road's engine, as the rich edit's pages
+// are drawn: the file the engine wrote.
+std::string RichEditPage(const TRoad& R, const std::string& Doc, const std::string& Dir) {
+  auto E = R.Make();
+  E->SetMeasurementUnit(muPixels);
+  E->GetPreferences()->SetShowSetupDialog(false);
+  E->GetPreferences()->SetOpenAfterCreate(false);
+  E->SetFileName(Dir + R.Name);
+  E->BeginDoc();
+  E->RenderRTFFile(Doc, 0, 25, 25, 600, 800);
+  E->EndDoc();
+  EXPECT_EQ(E->GetDocumentState(), dsFinished);
+  for (const auto& Name : E->GetOutputFiles())
+    if (Name.size() > 4 && Name.substr(Name.size() - 3) == R.Ext) return Name;
+  return "";
+}
+
+// The page's text, an SVG's or a PDF's, holds Character between an A and
+// a B (the SVG's as it is written, the PDF's as pdftotext reads it).
+void ExpectTextHolds(const TRoad& R, const std::string& Page, const WideString& Character) {
+  int Status = -1;
+  if (std::string(R.Ext) == "svg") {
+    EXPECT_NE(ReadFile(Page).find(UTF8Encode(Character)), std::string::npos) << "the SVG text keeps it";
+  }
+  if (std::string(R.Ext) != "pdf") return;
+  const std::string Text = RunCommand("pdftotext '" + Page + "' - 2>&1", &Status);
+  ASSERT_EQ(Status, 0);
+  EXPECT_NE(Text.find("A" + UTF8Encode(Character) + "B"), std::string::npos) << "the PDF text keeps it: " << Text;
+}
+
+// The page as a picture: the page itself, or the picture the road's outside
+// program draws of its SVG or PDF; empty when that program failed.
+std::string PagePicture(const TRoad& R, const std::string& Page, const std::string& Dir) {
+  int Status = -1;
+  if (std::string(R.Ext) == "svg") {
+    RunCommand("rsvg-convert -b white -o '" + Page + ".png' '" + Page + "' 2>&1", &Status);
+    return Status == 0 ? Page + ".png" : "";
+  }
+  if (std::string(R.Ext) == "pdf") {
+    RunCommand("pdftoppm -r 96 -f 1 -l 1 -png -singlefile '" + Page + "' '" + Dir + "pdfpage' 2>&1", &Status);
+    return Status == 0 ? Dir + "pdfpage.png" : "";
+  }
+  return Page;
+}
+
 struct TFacelessCase {
   const char* Name;
   const char* Face;     // Arial's stand-in draws a box as its glyph 0; Times New Roman's draws nothing
@@ -127,19 +187,6 @@ TEST(MissingGlyph, IsAHollowBoxOfTheSameSizeAndPlaceOnEveryRoad) {
       {"extension B ideograph in Times New Roman", "Times New Roman", sxtest::FacelessIdeograph()},
       {"emoji in Times New Roman", "Times New Roman", sxtest::FacelessEmoji()},
       {"extension A ideograph in Arial", "Arial", sxtest::FacelessExtensionA()},
-  };
-  struct TRoad {
-    const char* Name;
-    std::function<std::unique_ptr<TgtCustomDocumentEngine>()> Make;
-    const char* Ext;
-    const char* Render;  // the outside program that makes a picture of the page
-  };
-  const TRoad Roads[] = {
-      {"png", [] { return std::make_unique<TgtPNGEngine>(nullptr); }, "png", nullptr},
-      {"bmp", [] { return std::make_unique<TgtBMPEngine>(nullptr); }, "bmp", nullptr},
-      {"jpeg", [] { return std::make_unique<TgtJPEGEngine>(nullptr); }, "jpg", nullptr},
-      {"svg", [] { return std::make_unique<TgtSVGEngine>(nullptr); }, "svg", "/usr/bin/rsvg-convert"},
-      {"pdf", [] { return std::make_unique<TgtPDFEngine>(nullptr); }, "pdf", "/usr/bin/pdftoppm"},
   };
   int Tried = 0;
   for (const TFacelessCase& Case : Cases) {
@@ -165,31 +212,12 @@ TEST(MissingGlyph, IsAHollowBoxOfTheSameSizeAndPlaceOnEveryRoad) {
     for (const TRoad& R : Roads) {
       SCOPED_TRACE(R.Name);
       if (R.Render && !HaveTool(R.Render)) continue;
-      auto E = R.Make();
-      E->SetMeasurementUnit(muPixels);
-      E->GetPreferences()->SetShowSetupDialog(false);
-      E->GetPreferences()->SetOpenAfterCreate(false);
-      E->SetFileName(Dir + R.Name);
-      E->BeginDoc();
-      E->RenderRTFFile(Doc, 0, 25, 25, 600, 800);
-      E->EndDoc();
-      ASSERT_EQ(E->GetDocumentState(), dsFinished);
-      std::string Page;
-      for (const auto& Name : E->GetOutputFiles())
-        if (Page.empty() && Name.size() > 4 && Name.substr(Name.size() - 3) == R.Ext) Page = Name;
+      const std::string Page = RichEditPage(R, Doc, Dir);
       ASSERT_FALSE(Page.empty());
-      std::string Picture = Page;
+      // The character is in the page's text, though the box stands for it.
+      ExpectTextHolds(R, Page, Character);
       int Status = -1;
-      if (std::string(R.Ext) == "svg") {
-        // The character is in the page's text, though the box stands for it.
-        EXPECT_NE(ReadFile(Page).find(UTF8Encode(Character)), std::string::npos) << "the SVG text keeps it";
-        Picture = Page + ".png";
-        RunCommand("rsvg-convert -b white -o '" + Picture + "' '" + Page + "' 2>&1", &Status);
-        ASSERT_EQ(Status, 0);
-      } else if (std::string(R.Ext) == "pdf") {
-        const std::string Text = RunCommand("pdftotext '" + Page + "' - 2>&1", &Status);
-        ASSERT_EQ(Status, 0);
-        EXPECT_NE(Text.find("A" + UTF8Encode(Character) + "B"), std::string::npos) << "the PDF text keeps it: " << Text;
+      if (std::string(R.Ext) == "pdf") {
         // The subset that draws the missing glyph is whole, and embedded.
         if (HaveTool("/usr/bin/qpdf")) {
           const std::string Check = RunCommand("qpdf --check '" + Page + "' 2>&1", &Status);
@@ -207,10 +235,9 @@ TEST(MissingGlyph, IsAHollowBoxOfTheSameSizeAndPlaceOnEveryRoad) {
           ASSERT_GE(W.size(), 5u) << FontLine;
           EXPECT_EQ(W[W.size() - 5], "yes") << "embedded: " << FontLine;
         }
-        RunCommand("pdftoppm -r 96 -f 1 -l 1 -png -singlefile '" + Page + "' '" + Dir + "pdfpage' 2>&1", &Status);
-        ASSERT_EQ(Status, 0);
-        Picture = Dir + "pdfpage.png";
       }
+      const std::string Picture = PagePicture(R, Page, Dir);
+      ASSERT_FALSE(Picture.empty());
       if (const char* Keep = std::getenv("SX_SHOTS_DIR"); Keep && *Keep)
         std::filesystem::copy_file(Picture, std::string(Keep) + "/missing-glyph-" + std::to_string(Tried) + "-" + R.Name + ".png",
                                    std::filesystem::copy_options::overwrite_existing);
@@ -228,4 +255,43 @@ TEST(MissingGlyph, IsAHollowBoxOfTheSameSizeAndPlaceOnEveryRoad) {
     }
   }
   if (!Tried) GTEST_SKIP() << "every candidate character has a face here";
+}
+
+// A surrogate half alone in a document (a \\u of one half, high or low) is
+// no character: the rich edit's pages draw the replacement character U+FFFD
+// in its place, from a face that has it, as the text call draws U+FFFD on
+// the editor's road, never the missing glyph's box; the PDF's and the
+// SVG's text hold U+FFFD.
+TEST(MissingGlyph, ASurrogateHalfAloneIsTheReplacementCharacterOnEveryRoad) {
+  const char* const Face = "Times New Roman";
+  const std::vector<TRun> Want = ScreenRuns(Face, u"A\uFFFDB");
+  ASSERT_EQ(Want.size(), 3u) << "A, the replacement character, B";
+  const std::vector<TRun> Box = ScreenRuns(Face, WideString{u'A', char16_t(0xD83D), u'B'});
+  ASSERT_EQ(Box.size(), 3u) << "A, the box, B";
+  ASSERT_TRUE(Box[1].Hollow);
+  // The two tell apart by their size.
+  ASSERT_GT(std::abs((Want[1].Bottom - Want[1].Top) - (Box[1].Bottom - Box[1].Top)) +
+                std::abs((Want[1].Right - Want[1].Left) - (Box[1].Right - Box[1].Left)),
+            4);
+  const std::string Dir = OutDir("surrogate_half");
+  for (const char* Half : {"\\u-10179?", "\\u-8694?"}) {
+    SCOPED_TRACE(Half);
+    const std::string Doc = Dir + "half.rtf";
+    std::ofstream(Doc) << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 " << Face << ";}}\\f0\\fs48 A" << Half << "B\\par}";
+    for (const TRoad& R : Roads) {
+      SCOPED_TRACE(R.Name);
+      if (R.Render && !HaveTool(R.Render)) continue;
+      const std::string Page = RichEditPage(R, Doc, Dir);
+      ASSERT_FALSE(Page.empty());
+      ExpectTextHolds(R, Page, u"\uFFFD");
+      const std::string Picture = PagePicture(R, Page, Dir);
+      ASSERT_FALSE(Picture.empty());
+      std::shared_ptr<std::vector<std::uint32_t>> Keep;
+      const std::vector<TRun> Got = Runs(300, 200, 20, PagePixels(Picture, Keep));
+      ASSERT_EQ(Got.size(), 3u) << "A, the replacement character, B";
+      EXPECT_NEAR(Got[1].Right - Got[1].Left, Want[1].Right - Want[1].Left, 2) << "as wide as the text call's";
+      EXPECT_NEAR(Got[1].Bottom - Got[1].Top, Want[1].Bottom - Want[1].Top, 2) << "as tall as the text call's";
+      EXPECT_NEAR(Got[2].Left - Got[0].Left, Want[2].Left - Want[0].Left, 2) << "the B after its advance";
+    }
+  }
 }

@@ -32,3 +32,27 @@ TEST(Utf16, AnUnpairedSurrogateIsOneUnitOfItsOwn) {
   EXPECT_EQ(Units, 1u);
   EXPECT_FALSE(IsSurrogatePairAt(Low, 0));
 }
+
+// Text takes a surrogate half with no other half beside it as U+FFFD, unit
+// for unit; a pair, and every other character, stays.
+TEST(Utf16, ASurrogateHalfAloneIsTheReplacementCharacterInText) {
+  const struct {
+    std::u16string In, Out;
+    bool Replaced;
+  } Cases[] = {
+      {u"A\xD83D\xDE00" u"B", u"A\xD83D\xDE00" u"B", false},
+      {u"A\xD83D" u"B", u"A\xFFFD" u"B", true},
+      {u"A\xDE00" u"B", u"A\xFFFD" u"B", true},
+      {u"\xDE00\xD83D", u"\xFFFD\xFFFD", true},
+      {u"\xD83D\xD83D\xDE00", u"\xFFFD\xD83D\xDE00", true},
+      {u"AB\xFFFD", u"AB\xFFFD", false},
+  };
+  for (const auto& C : Cases) {
+    std::u16string S = C.In;
+    EXPECT_EQ(ReplaceUnpairedSurrogates(S), C.Replaced);
+    EXPECT_EQ(S, C.Out);
+  }
+  EXPECT_EQ(TextCharacter(0x1F600), char32_t(0x1F600));
+  EXPECT_EQ(TextCharacter(0xDBFF), char32_t(0xFFFD));
+  EXPECT_EQ(TextCharacter(0x110000), char32_t(0xFFFD));
+}
