@@ -1,5 +1,7 @@
 #include "app/ExportSteps.h"
 
+#include <utility>
+
 #include "app/CaptureDOS.h"
 #include "app/public_unit.h"
 #include "editor/controls/DCMemo.h"
@@ -81,28 +83,42 @@ void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, c
 }
 
 namespace {
-AnsiString CharactersWarning(const TgtCustomDocumentEngine& Engine) {
-  const auto* Sheet = dynamic_cast<const TgtCustomSpreadSheetEngine*>(&Engine);
-  return Sheet ? Sheet->GetConversionWarning() : AnsiString();
+const TgtCustomSpreadSheetEngine* AsSheet(const TgtCustomDocumentEngine* Engine) {
+  return dynamic_cast<const TgtCustomSpreadSheetEngine*>(Engine);
 }
 }  // namespace
 
-AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine) {
-  const AnsiString Chars = CharactersWarning(Engine);
-  const AnsiString Pictures = Engine.GetPictureWarning();
-  return Chars.empty() || Pictures.empty() ? Chars + Pictures : Chars + " " + Pictures;
+AnsiString ConversionWarning(const TgtCustomDocumentEngine* Engine, const TRtfUnkept& Unkept) {
+  const auto* Sheet = AsSheet(Engine);
+  AnsiString Said;
+  for (const AnsiString& Part : {LeftOutFiguresWarning(Unkept), Sheet ? Sheet->GetConversionWarning() : AnsiString(),
+                                 Engine ? Engine->GetPictureWarning() : AnsiString()})
+    if (!Part.empty()) Said += (Said.empty() ? "" : " ") + Part;
+  return Said;
 }
 
-Byte ConversionLosses(const TgtCustomDocumentEngine& Engine) {
-  return Byte((CharactersWarning(Engine).empty() ? 0 : clCharacters) |
-              (Engine.GetPictureWarning().empty() ? 0 : clPictures));
+Byte ConversionLosses(const TgtCustomDocumentEngine* Engine, const TRtfUnkept& Unkept) {
+  Byte Losses = Unkept.AnyFigure() ? clFigures : 0;
+  // A cancelled or failed document tells nothing of its sheet.
+  if (const auto* Sheet = AsSheet(Engine); Sheet && !Sheet->GetConversionWarning().empty()) {
+    if (Sheet->GetUncarriedChars() > 0) Losses |= clCharacters;
+    if (Sheet->GetUnheldLines() > 0) Losses |= clLines;
+  }
+  if (Engine && !Engine->GetPictureWarning().empty()) Losses |= clPictures;
+  return Losses;
 }
 
 AnsiString ConversionWarningCaption(Byte Losses) {
-  // A notice of pictures alone says nothing of characters.
-  if (Losses == clPictures) return "Pictures left empty";
-  if (Losses == (clCharacters | clPictures)) return "Characters replaced, pictures left empty";
-  return "Characters replaced";
+  // Only what the lines tell: a notice of pictures alone says nothing of
+  // characters.
+  AnsiString Caption;
+  for (const auto& [Loss, Said] : {std::pair{clCharacters, "characters replaced"}, std::pair{clLines, "lines left out"},
+                                   std::pair{clPictures, "pictures left empty"},
+                                   std::pair{clFigures, "figures left out"}})
+    if (Losses & Loss) Caption += (Caption.empty() ? "" : ", ") + AnsiString(Said);
+  if (Caption.empty()) Caption = "characters replaced";
+  Caption[0] = char(Caption[0] - 'a' + 'A');
+  return Caption;
 }
 
 WideString ConversionWarningLine(const AnsiString& Document, const AnsiString& Warning) {

@@ -5,6 +5,7 @@
 #pragma once
 #include <vector>
 
+#include "app/RtfUnkept.h"
 #include "platform/rtl/Types.h"
 
 class TCustomDCMemo;
@@ -50,23 +51,32 @@ void WriteIntermediateRtf(TCustomDCMemo& Editor, const AnsiString& RtfFile, TInt
 void RenderRtfWithEngine(TgtCustomDocumentEngine& Engine, TRichEdit& RichEdit, const AnsiString& RtfFile,
                          const AnsiString& FileName, Integer Width, Integer Height);
 
-// What the user should know about the engine's last output although it was
-// written (text the format could not carry, pictures left empty); "" when
-// nothing.
-AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine);
-// What a warning tells of: characters the format could not carry, pictures
-// left empty, or both (flags).
-enum TConversionLoss : Byte { clCharacters = 1, clPictures = 2 };
-Byte ConversionLosses(const TgtCustomDocumentEngine& Engine);
+// What the user should know about one document's conversion although its
+// output was written: the figures the input editor left out of it (Unkept,
+// from the document as the editor read it; none on the rich edit's road,
+// which keeps them), and what the engine's last output lost (text the
+// format could not carry, lines past a sheet's last row, pictures left
+// empty; Engine nil for the editor's own HTML and RTF); "" when nothing.
+AnsiString ConversionWarning(const TgtCustomDocumentEngine* Engine, const TRtfUnkept& Unkept);
+inline AnsiString ConversionWarning(const TgtCustomDocumentEngine& Engine, const TRtfUnkept& Unkept = {}) {
+  return ConversionWarning(&Engine, Unkept);
+}
+// What a warning tells of (flags).
+enum TConversionLoss : Byte { clCharacters = 1, clPictures = 2, clLines = 4, clFigures = 8 };
+Byte ConversionLosses(const TgtCustomDocumentEngine* Engine, const TRtfUnkept& Unkept);
+inline Byte ConversionLosses(const TgtCustomDocumentEngine& Engine, const TRtfUnkept& Unkept = {}) {
+  return ConversionLosses(&Engine, Unkept);
+}
 // The caption of the notice that tells losses of these kinds: "Characters
-// replaced", "Pictures left empty", or both.
+// replaced", "Pictures left empty", "Characters replaced, lines left out",
+// "Figures left out" ..., in that order.
 AnsiString ConversionWarningCaption(Byte Losses);
 // The notice's line for one document: its file name (its characters, as
 // the title shows it), ": " and the warning; the warning alone for a
 // document without a file (pasted text).
 WideString ConversionWarningLine(const AnsiString& Document, const AnsiString& Warning);
 // The notice both roads show once their files are written: one line per
-// document that lost characters; nothing when there is none.
+// document that lost something; nothing when there is none.
 // Losses: what the lines tell of (TConversionLoss flags), for the caption.
 void ShowConversionWarnings(const std::vector<WideString>& Lines, Byte Losses);
 

@@ -107,6 +107,10 @@ void TWaitDlg::ExportOne(const AnsiString& InputFile, const AnsiString& OutputFi
     FRefused.push_back(InputFile);
     return;
   }
+  // What the editor will not keep of the document is left out of every
+  // format: told with what the output lost. Looked for before the editor
+  // holds the document, so the two are never in memory together.
+  const TRtfUnkept Unkept = FindRtfUnkeptInFile(InputFile);
   if (!ImportInput(InputFile)) {
     FWithoutText.push_back(InputFile);
     return;
@@ -114,6 +118,7 @@ void TWaitDlg::ExportOne(const AnsiString& InputFile, const AnsiString& OutputFi
   if (Kind == bkHTML) {
     DCMemo->ExportToHtmlFile(OutputFile);
     FWritten.push_back(OutputFile);
+    NoteLosses(InputFile, nullptr, Unkept);
     return;
   }
   if (Kind == bkRTF) {
@@ -122,6 +127,7 @@ void TWaitDlg::ExportOne(const AnsiString& InputFile, const AnsiString& OutputFi
       throw Exception("the output would replace the input itself");
     DCMemo->ExportToRtfFile(OutputFile);
     FWritten.push_back(OutputFile);
+    NoteLosses(InputFile, nullptr, Unkept);
     return;
   }
   TgtCustomDocumentEngine* Engine = FMain->Engine(TBatchKind(Kind));
@@ -138,12 +144,16 @@ void TWaitDlg::ExportOne(const AnsiString& InputFile, const AnsiString& OutputFi
   DCMemo->GetLines()->Clear();
   RenderRtfWithEngine(*Engine, *RichEdit, PrintRtf.Name(), OutputFile, Width, Height);
   for (const AnsiString& Out : Engine->GetOutputFiles()) FWritten.push_back(Out);
-  const AnsiString Warning = ConversionWarning(*Engine);
-  if (!Warning.empty()) {
-    FWarnings.push_back(ConversionWarningLine(InputFile, Warning));
-    FLosses |= ConversionLosses(*Engine);
-    Label_File->SetWideText(FWarnings.back());
-  }
+  NoteLosses(InputFile, Engine, Unkept);
+}
+
+void TWaitDlg::NoteLosses(const AnsiString& InputFile, const TgtCustomDocumentEngine* Engine,
+                          const TRtfUnkept& Unkept) {
+  const AnsiString Warning = ConversionWarning(Engine, Unkept);
+  if (Warning.empty()) return;
+  FWarnings.push_back(ConversionWarningLine(InputFile, Warning));
+  FLosses |= ConversionLosses(Engine, Unkept);
+  Label_File->SetWideText(FWarnings.back());
 }
 
 void TWaitDlg::ShowWarnings() { ShowConversionWarnings(FWarnings, FLosses); }

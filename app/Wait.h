@@ -11,10 +11,12 @@
 
 class TButton;
 class TDCMemo;
+class TgtCustomDocumentEngine;
 class TLabel;
 class TMainForm;
 class TRichEdit;
 class TTimer;
+struct TRtfUnkept;
 
 class TWaitDlg : public TForm {
   SX_CLASS(TWaitDlg, TForm)
@@ -44,9 +46,10 @@ public:
 
   // The outputs the last run wrote.
   const std::vector<AnsiString>& Written() const { return FWritten; }
-  // "input: warning" for each file of the last run whose output could not
-  // carry all of its text; shown together when the run ends, also when it
-  // ends at a file that failed.
+  // "input: warning" for each file of the last run whose output lost
+  // something (figures the editor left out, text the format could not
+  // carry); shown together when the run ends, also when it ends at a file
+  // that failed.
   const std::vector<WideString>& Warnings() const { return FWarnings; }
   // The files of the last run that were no documents (binary data, as a
   // Word document or a picture), left unconverted; told when the run ends,
@@ -65,6 +68,10 @@ public:
 private:
   void ExportOne(const AnsiString& InputFile, const AnsiString& OutputFile);
   bool ImportInput(const AnsiString& InputFile);
+  // Keeps what one file's conversion lost for the notice at the end: the
+  // figures the editor did not keep (Unkept) and what Engine's output lost
+  // (nil for HTML and RTF).
+  void NoteLosses(const AnsiString& InputFile, const TgtCustomDocumentEngine* Engine, const TRtfUnkept& Unkept);
   void ShowWarnings();
   // What the run's files lost, then which files were left out.
   void ShowRunNotices();

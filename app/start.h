@@ -22,6 +22,7 @@
 #include <vector>
 #include "app/AppSettings.h"
 #include "app/DocumentCheck.h"
+#include "app/RtfUnkept.h"
 #include "platform/forms/Forms.h"
 #include "platform/forms/ListCtrls.h"
 
@@ -268,12 +269,17 @@ public:
 private:
   friend class TLongStep;
   void ConvertTo(TBatchKind Kind);
-  void ConvertSingleToHtml();
+  // False when there was nothing to convert.
+  bool ConvertSingleToHtml();
   // The HTML road of the input document as one long step, whatever page
   // is active (the output pane's commands).
   void ConvertInputToHtml();
   void ConvertSingleToRtf();
   void ConvertSingleWithEngine(TBatchKind Kind);
+  // The notice of a single conversion that lost something (the figures
+  // the editor did not keep of the input document, what Engine's output
+  // lost; nil for HTML and RTF); nothing when nothing was lost.
+  void TellConversionLosses(const TgtCustomDocumentEngine* Engine);
   void RunBatch(TBatchKind Kind);
   void ApplyConvertShortCuts();
   // The drop-down menus of the buttons (the description cannot carry them).
@@ -304,6 +310,7 @@ private:
 
   Integer FBusy = 0;
   bool FCurrentFileIsRtf = false;  // FCurrentFile held RTF when it was loaded
+  TRtfUnkept FCurrentUnkept;       // what the editor did not keep of FCurrentFile
   bool FAskingToSave = false;      // the save question shows
   bool FCreated = false;  // FormCreate got past the layout
   std::array<std::unique_ptr<TgtCustomDocumentEngine>, 10> FEngines;  // by TBatchKind

@@ -152,6 +152,10 @@ bool TMainForm::LoadDocument(const AnsiString& FileName) {
 }
 
 void TMainForm::ImportDocument(const AnsiString& FileName, bool Rtf) {
+  // What the editor will not keep, for the conversions to tell; looked for
+  // before the editor holds the document, so the two are never in memory
+  // together.
+  FCurrentUnkept = Rtf ? FindRtfUnkeptInFile(FileName) : TRtfUnkept();
   DCMemo->ImportFromFile(FileName);
   // The output belongs to the document it came from: Save Output must not
   // write the previous document's text under the new one's name.
@@ -249,6 +253,7 @@ bool TMainForm::CloseThisFile() {
   DCMemo1->SetText("");
   FCurrentFile = "";
   FCurrentFileIsRtf = false;
+  FCurrentUnkept = {};
   SetCaption(AppTitle);
   return true;
 }
@@ -292,18 +297,32 @@ void TMainForm::ConvertTo(TBatchKind Kind) {
     RunBatch(Kind);
     return;
   }
-  if (Kind == bkHTML) ConvertSingleToHtml();
-  else if (Kind == bkRTF) ConvertSingleToRtf();
-  else ConvertSingleWithEngine(Kind);
+  // The pane's page is told of once, as the command converts, not each
+  // time the pane shows it again.
+  if (Kind == bkHTML) {
+    if (ConvertSingleToHtml()) TellConversionLosses(nullptr);
+  } else if (Kind == bkRTF) {
+    ConvertSingleToRtf();
+  } else {
+    ConvertSingleWithEngine(Kind);
+  }
 }
 
-void TMainForm::ConvertSingleToHtml() {
-  if (DCMemo->IsTextEmpty()) return;
+void TMainForm::TellConversionLosses(const TgtCustomDocumentEngine* Engine) {
+  const AnsiString Warning = ConversionWarning(Engine, FCurrentUnkept);
+  // Told as the batch dialog tells it, the document named.
+  if (!Warning.empty())
+    ShowConversionWarnings({ConversionWarningLine(FCurrentFile, Warning)}, ConversionLosses(Engine, FCurrentUnkept));
+}
+
+bool TMainForm::ConvertSingleToHtml() {
+  if (DCMemo->IsTextEmpty()) return false;
   const AnsiString Page = PreviewFileName();
   DCMemo->ExportToHtmlFile(Page);
   RunTidierOn({Page});
   DCMemo1->LoadFromFile(Page);
   DCMemo1->SetSyntaxParser(SyntaxParser1);
+  return true;
 }
 
 void TMainForm::ConvertSingleToRtf() {
@@ -311,6 +330,7 @@ void TMainForm::ConvertSingleToRtf() {
   AnsiString Name;
   if (!SaveDlg("", Formats[bkRTF].Filter, Name)) return;
   DCMemo->ExportToRtfFile(Name);
+  TellConversionLosses(nullptr);
 }
 
 void TMainForm::ConvertSingleWithEngine(TBatchKind Kind) {
@@ -332,9 +352,7 @@ void TMainForm::ConvertSingleWithEngine(TBatchKind Kind) {
     Height = O.PdfPageHeight;
   }
   RenderRtfWithEngine(*E, *RichEdit, PrintRtf.Name(), Name, Width, Height);
-  // Told as the batch dialog tells it, the document named.
-  const AnsiString Warning = ConversionWarning(*E);
-  if (!Warning.empty()) ShowConversionWarnings({ConversionWarningLine(FCurrentFile, Warning)}, ConversionLosses(*E));
+  TellConversionLosses(E);
 }
 
 bool TMainForm::EngineExists(TBatchKind Kind) const { return Kind < FEngines.size() && FEngines[Kind]; }

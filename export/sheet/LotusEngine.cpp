@@ -19,6 +19,7 @@ void TgtLotusEngine::StartDocument() {
   TgtCustomSpreadSheetEngine::StartDocument();
   FOutput = OpenDocumentOutput(GetFileName() + "." + OutputExtension());
   FCells = std::make_unique<TScratchStream>();
+  FCellRows.clear();
   WriteRecord(0x0000, 2, FOutput, true, {0x0404});
 }
 
@@ -40,8 +41,10 @@ void TgtLotusEngine::EncodeTextItem(TgtTextItem* Item) {
     if (D != AnsiString::npos) Format = Byte(0x80 + std::min<std::size_t>(Text.size() - D - 1, 15));
     else Format = 0x80;
   } else if (Kind == fkCurrency) Format = 0xA0;
-  // Rows below the sheet's last row stay on it rather than wrapping to the top.
+  // A row past the sheet's last row is placed again at the end, or left
+  // out (WritePackedCells); here it only must not wrap to the top.
   const Word Row = Word(std::clamp<Integer>(Fm->Row + FRowOffset, 0, gtLotusMaxRows - 1));
+  FCellRows.push_back(Fm->Row + FRowOffset);
   const Word Column = Word(std::clamp<Integer>(Fm->Column, 0, gtLotusMaxColumns - 1));
   if (Kind >= fkInteger && Kind <= fkCurrency) {
     double Value;
@@ -77,9 +80,46 @@ void TgtLotusEngine::FinishDocument() {
   WriteRecord(0x0028, 10, FOutput);
   for (double V : Values) FOutput->WriteU16(Word(std::clamp<Integer>(RoundInt(V), 0, 0xFFFF)));
   FCells->SetPosition(0);
-  if (FCells->GetSize() > 0) FOutput->CopyFrom(FCells.get(), FCells->GetSize());
+  if (CellsFit()) {
+    if (FCells->GetSize() > 0) FOutput->CopyFrom(FCells.get(), FCells->GetSize());
+  } else {
+    WritePackedCells();
+  }
   WriteRecord(0x0001, 0, FOutput);
   CloseDocumentOutput();
   FOutput = nullptr;
   FCells.reset();
+  FCellRows = {};
+}
+
+bool TgtLotusEngine::CellsFit() const {
+  return std::all_of(FCellRows.begin(), FCellRows.end(), [](Integer Row) { return Row < gtLotusMaxRows; });
+}
+
+void TgtLotusEngine::WritePackedCells() {
+  std::vector<Integer> Used = FCellRows;
+  std::sort(Used.begin(), Used.end());
+  Used.erase(std::unique(Used.begin(), Used.end()), Used.end());
+  if (Used.size() > std::size_t(gtLotusMaxRows)) {
+    FUnheldLines = Integer(Used.size()) - gtLotusMaxRows;
+    Used.resize(std::size_t(gtLotusMaxRows));
+  }
+  const Integer LastRow = Used.back();
+  // The records wait in their order; those after the last one kept are
+  // not read.
+  std::size_t Records = FCellRows.size();
+  while (Records > 0 && FCellRows[Records - 1] > LastRow) --Records;
+  AnsiString Body;
+  for (std::size_t K = 0; K < Records; ++K) {
+    const Word Id = FCells->ReadU16(), Length = FCells->ReadU16();
+    Body.resize(Length);
+    if (Length > 0) FCells->ReadBuffer(Body.data(), Length);
+    // A cell's record: its format byte, its column, then its row.
+    if (FCellRows[K] > LastRow || Length < 5) continue;
+    const auto Row = std::size_t(std::lower_bound(Used.begin(), Used.end(), FCellRows[K]) - Used.begin());
+    Body[3] = char(Row & 0xFF);
+    Body[4] = char((Row >> 8) & 0xFF);
+    WriteRecord(Id, Length, FOutput);
+    FOutput->WriteBuffer(Body.data(), Length);
+  }
 }

@@ -3,6 +3,7 @@
 // everything else as left-aligned labels in LMBCS (export/sheet/SheetText.h).
 #pragma once
 #include <memory>
+#include <vector>
 #include "export/sheet/SpreadsheetEngine.h"
 #include "platform/rtl/ScratchStream.h"
 
@@ -26,7 +27,18 @@ protected:
   void FinishDocument() override;
 
 private:
+  // Whether every cell stands above the sheet's last row as laid out.
+  bool CellsFit() const;
+  // A document longer than the sheet gives up its empty rows (between its
+  // pages, between its lines): its cells keep their order, each row of
+  // cells right below the last. The cells past the last row are left out
+  // and their rows counted as lines the sheet could not hold; none is
+  // ever written over another.
+  void WritePackedCells();
+
   TStream* FOutput = nullptr;
   // The cells wait here for the records that go before them at the end.
   std::unique_ptr<TScratchStream> FCells;
+  // Each record's row on a sheet without end, in the order of FCells.
+  std::vector<Integer> FCellRows;
 };

@@ -307,3 +307,9 @@ AnsiString UncarriedCharsWarning(Integer Replaced, Integer Cut, const AnsiString
   if (Cut == 1) return Said + "1 character did not fit into its " + FormatName + " cell and was cut off.";
   return Said + Format("%d characters did not fit into their %s cells and were cut off.", {Cut, FormatName});
 }
+
+AnsiString UnheldLinesWarning(Integer Lines, const AnsiString& FormatName) {
+  if (Lines <= 0) return "";
+  if (Lines == 1) return "1 line did not fit on the " + FormatName + " sheet and was left out.";
+  return Format("%d lines did not fit on the %s sheet and were left out.", {Lines, FormatName});
+}

@@ -66,3 +66,6 @@ AnsiString UncarriedCharsWarning(Integer Replaced, Integer Cut, const AnsiString
 inline AnsiString UncarriedCharsWarning(Integer Replaced, const AnsiString& FormatName) {
   return UncarriedCharsWarning(Replaced, 0, FormatName);
 }
+// What the user is told of the lines a sheet could not hold: "3 lines did
+// not fit on the WK1 sheet and were left out."; "" for none.
+AnsiString UnheldLinesWarning(Integer Lines, const AnsiString& FormatName);

@@ -66,6 +66,7 @@ void TgtCustomSpreadSheetEngine::StartDocument() {
   FHighestRow = -1;
   FUncarriedChars = 0;
   FCutChars = 0;
+  FUnheldLines = 0;
 }
 
 void TgtCustomSpreadSheetEngine::BeginPage() { FHighestRow = -1; }
@@ -366,5 +367,8 @@ double TgtCustomSpreadSheetEngine::LineWidth(TgtTextItem* Item, bool Trimmed) co
 AnsiString TgtCustomSpreadSheetEngine::GetConversionWarning() const {
   // A cancelled or failed document wrote nothing to warn about.
   if (GetDocumentState() != dsFinished) return "";
-  return ::UncarriedCharsWarning(FUncarriedChars, FCutChars, UpperCase(GetFileExtension()));
+  const AnsiString Format = UpperCase(GetFileExtension());
+  const AnsiString Chars = ::UncarriedCharsWarning(FUncarriedChars, FCutChars, Format);
+  const AnsiString Lines = ::UnheldLinesWarning(FUnheldLines, Format);
+  return Chars.empty() || Lines.empty() ? Chars + Lines : Chars + " " + Lines;
 }

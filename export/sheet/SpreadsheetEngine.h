@@ -116,6 +116,10 @@ public:
   // alone, and what the user is told about them ("" for none).
   Integer GetUncarriedChars() const { return FUncarriedChars + FCutChars; }
   Integer GetCutChars() const { return FCutChars; }
+  // The lines of the last document past the sheet's last row, left out
+  // (a format without more sheets and with fewer rows than the document).
+  Integer GetUnheldLines() const { return FUnheldLines; }
+  // What the user is told of both ("" for none).
   AnsiString GetConversionWarning() const;
 
   static constexpr Integer ColorTableSize = 101;
@@ -165,6 +169,7 @@ protected:
   bool FPaletteInitialised = false;
   Integer FUncarriedChars = 0;  // written as "?"
   Integer FCutChars = 0;        // past a cell's limit
+  Integer FUnheldLines = 0;     // past the sheet's last row
 
 private:
   // A sheet has no pages to split a table over: the layout may hand one

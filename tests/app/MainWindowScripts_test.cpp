@@ -586,13 +586,13 @@ TEST_F(MainWindowScriptsTest, BoxesCarryTheWholeNameOfAFileTheCodePageLacks) {
          S.ThenFiles({Binary}).Then(IDOK);
          Click("AddFile");
        }},
-      {"Characters replaced", Doc,
+      {"Characters replaced, figures left out", Doc,
        [&](TDialogScript& S) {
          S.ThenFile(Doc).ThenFile(Out / "doc/single.wb1").Then(IDOK);
          Click("OpenFile");
          Click("ConvertToQuattroPro");
        }},
-      {"Characters replaced", Doc,
+      {"Characters replaced, figures left out", Doc,
        [&](TDialogScript& S) {
          S.Then(IDOK);
          BatchDialog(Doc, bkQuattroPro)->ExportFiles();

@@ -197,6 +197,71 @@ TEST(RtfUnkeptTest, FindsWhatTheEditorCannotKeepAndNothingElse) {
   }
 }
 
+// The figures a conversion through the editor leaves out, each counted once
+// as the page shows it: a picture's stand-ins (the \nonshppict twin, a
+// shape's result, an object's result picture) are not counted again; an
+// object counts as an equation by its class; a math zone is an equation.
+TEST(RtfUnkeptTest, CountsEachFigureOnceAsThePageShowsIt) {
+  const std::string Pict = "{\\pict\\pngblip 89504e47}";
+  const std::string Pair = "{\\*\\shppict" + Pict + "}{\\nonshppict{\\pict\\wmetafile8 0100}}";
+  auto Object = [&](const std::string& Class) {
+    return "{\\object\\objemb{\\*\\objclass " + Class + "}{\\*\\objdata 0105}{\\result " + Pair + "}}";
+  };
+  const struct {
+    const char* Why;
+    std::string Body;
+    Integer Pictures, Objects, Equations;
+  } Cases[] = {
+      {"text", "words \\\\pict \\{object\\}", 0, 0, 0},
+      {"a picture", Pict, 1, 0, 0},
+      {"a picture and its older readers' twin", Pair, 1, 0, 0},
+      {"a shape's picture and its result",
+       "{\\shp{\\*\\shpinst{\\sp{\\sn pib}{\\sv " + Pict + "}}}{\\shprslt " + Pair + "}}", 1, 0, 0},
+      {"a text box is no figure", "{\\shp{\\*\\shpinst{\\shptxt Boxed}}{\\shprslt{\\*\\do\\dptxbx}}}", 0, 0, 0},
+      {"an object with its result", Object("Excel.Chart.8"), 0, 1, 0},
+      {"equation objects", Object("Equation.3") + Object(" Equation.DSMT4"), 0, 0, 2},
+      {"math zones", "{\\mmath{\\*\\moMathPara{\\*\\moMath a}{\\*\\moMath b}}}{\\mmath c}", 0, 0, 3},
+      {"a math zone's picture", "{\\mmath{\\*\\moMath a}{\\*\\mmathPict " + Pict + "}}", 0, 0, 1},
+      {"bullets, background and the math settings",
+       "{\\*\\listtable{\\list{\\*\\listpicture" + Pict + "}}}{\\*\\background{\\shp{\\*\\shpinst{\\sp{\\sn "
+       "fillBlip}{\\sv " + Pict + "}}}}}{\\*\\mmathPr\\mmathFont34}",
+       0, 0, 0},
+      {"pictures in headers and fields", "{\\header " + Pict + "}{\\field{\\*\\fldinst INCLUDEPICTURE x}{\\fldrslt " + Pair + "}}",
+       2, 0, 0},
+      {"binary data that looks like words", "{\\pict\\bin14 {\\pict}\\object}" + Pict, 2, 0, 0},
+      {"an object the file ends in", "{\\object{\\*\\objclass Paint.Picture}{\\result " + Pict, 0, 1, 0},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    const TRtfUnkept U = FindRtfUnkept("{\\rtf1 " + C.Body + "\\par}");
+    EXPECT_EQ(U.PictureCount, C.Pictures);
+    EXPECT_EQ(U.ObjectCount, C.Objects);
+    EXPECT_EQ(U.EquationCount, C.Equations);
+  }
+}
+
+// How the warning counts them.
+TEST(RtfUnkeptTest, TheWarningCountsEachKind) {
+  const char* const Why = " left out: the input editor does not keep pictures, objects or equations.";
+  const struct {
+    Integer Pictures, Objects, Equations;
+    std::string Said;
+  } Cases[] = {
+      {0, 0, 0, ""},
+      {1, 0, 0, std::string("1 picture was") + Why},
+      {0, 2, 0, std::string("2 objects were") + Why},
+      {3, 0, 1, std::string("3 pictures and 1 equation were") + Why},
+      {1, 1, 1, std::string("1 picture, 1 object and 1 equation were") + Why},
+  };
+  for (const auto& C : Cases) {
+    TRtfUnkept U;
+    U.PictureCount = C.Pictures;
+    U.ObjectCount = C.Objects;
+    U.EquationCount = C.Equations;
+    EXPECT_EQ(LeftOutFiguresWarning(U), C.Said);
+  }
+}
+
 // Close File's or Exit's Yes over an RTF document holding what the editor
 // does not keep: the user is told what the file holds, and OK saves the
 // changes under a new name the user gives, the original left byte for
@@ -298,6 +363,26 @@ TEST_F(NothingLostTest, TheNoticeNamesWhatRealDocumentsHold) {
     EXPECT_NE(Found.find(C.Holds), AnsiString::npos) << Found;
   }
   EXPECT_FALSE(FindRtfUnkeptInFile(Corpus("textedit_rtfjs_super_sub.rtf")).Any());
+  // The figures Word, LibreOffice and a PHP writer put in them, counted
+  // as a reader sees them on the pages.
+  const struct {
+    const char* Name;
+    Integer Pictures, Objects, Equations;
+  } Figures[] = {
+      {"word_rtfjs_wmf_doc.rtf", 17, 3, 20},
+      {"word_striprtf_example_text.rtf", 2, 0, 0},
+      {"word_rtfjs_wmf_and_emf_large.rtf", 0, 2, 0},
+      {"libreoffice_rtfparser_sample_500kB_images.rtf", 3, 0, 0},
+      {"phprtflite_rtfpipe_images.rtf", 12, 0, 0},
+      {"word_pandoc_formatting.rtf", 0, 0, 0},
+  };
+  for (const auto& F : Figures) {
+    SCOPED_TRACE(F.Name);
+    const TRtfUnkept U = FindRtfUnkeptInFile(Corpus(F.Name));
+    EXPECT_EQ(U.PictureCount, F.Pictures);
+    EXPECT_EQ(U.ObjectCount, F.Objects);
+    EXPECT_EQ(U.EquationCount, F.Equations);
+  }
 }
 
 // Files that are neither RTF nor text, offered by Open File and by the

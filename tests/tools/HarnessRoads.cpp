@@ -41,6 +41,11 @@ private:
   std::unique_ptr<TRichEdit> FRichEdit;
 };
 
+// What a written output lost, on stderr: the run still succeeds.
+void TellWarning(const AnsiString& Warning) {
+  if (!Warning.empty()) std::fprintf(stderr, "convert-harness: %s\n", Warning.c_str());
+}
+
 std::vector<std::string> ConvertToHtml(TMainWindowParts& Parts, const std::string& DataDir, const std::string& Out) {
   const std::string Page = DataDir + "tdy.html";
   Parts.Input().ExportToHtmlFile(Page);
@@ -70,6 +75,8 @@ std::vector<std::string> ConvertWithEngine(TMainWindowParts& Parts, const std::s
   const std::string Printer = DataDir + "Printer";
   if (!ForceDirectories(Printer)) HarnessFail(1, "cannot create " + Printer);
   const std::string PrintRtf = Printer + PathDelim + "print.rtf";
+  // What the editor leaves out, looked for before it holds the document.
+  const TRtfUnkept Unkept = Input == hiInputRtf ? TRtfUnkept() : FindRtfUnkeptInFile(In);
   if (Input == hiInputRtf) {
     CopyFileBytes(In, PrintRtf);
   } else {
@@ -102,8 +109,8 @@ std::vector<std::string> ConvertWithEngine(TMainWindowParts& Parts, const std::s
   RichEdit.GetLines()->Clear();
   DeleteFile(PrintRtf);
   // The file is written: what it lost is told, and the run still succeeds.
-  const AnsiString Warning = ConversionWarning(*Engine);
-  if (!Warning.empty()) std::fprintf(stderr, "convert-harness: %s\n", Warning.c_str());
+  // The rich edit's road keeps the figures the editor leaves out.
+  TellWarning(ConversionWarning(*Engine, Unkept));
   return {Engine->GetOutputFiles().begin(), Engine->GetOutputFiles().end()};
 }
 
@@ -115,8 +122,11 @@ std::vector<std::string> ConvertDocument(TWinControl* Parent, const std::string&
   TMainWindowParts Parts(Parent);
   if (Engine) return ConvertWithEngine(Parts, DataDir, In, Input, *Engine, Out);
   if (Format != "html" && Format != "rtf") HarnessFail(3, "unknown format " + Format);
+  const TRtfUnkept Unkept = FindRtfUnkeptInFile(In);
   Parts.Input().ImportFromFile(In);
   if (Parts.Input().IsTextEmpty()) HarnessFail(1, "the input " + In + " has no text: nothing converted");
-  if (Format == "html") return ConvertToHtml(Parts, DataDir, Out);
-  return ConvertToRtf(Parts, Out);
+  const std::vector<std::string> Written =
+      Format == "html" ? ConvertToHtml(Parts, DataDir, Out) : ConvertToRtf(Parts, Out);
+  TellWarning(ConversionWarning(nullptr, Unkept));
+  return Written;
 }

@@ -22,8 +22,10 @@
 // reads from a whole document (tables, other code pages) that the editor
 // does not carry.
 // The output files are printed one a line. Exit 0 on success, with a line
-// on stderr when the format could not carry some of the text (how many
-// characters were replaced) or pictures were left empty (which, and why);
+// on stderr when something was lost: the pictures, objects and equations
+// the editor left out (every road but --input-rtf, html and rtf too), text
+// the format could not carry (how many characters were replaced), lines
+// past a sheet's last row, or pictures left empty (which, and why);
 // otherwise one line on stderr and a non-zero status (1 conversion failed,
 // 2 usage, 3 format not available).
 //

@@ -189,7 +189,7 @@ TEST(JpegPictures, APictureThatCannotBeDrawnIsNamedInTheWarning) {
 // refines again what it already refined, are left empty and named with
 // their reason in every page format, and the rest of the document is
 // written. The editor's road keeps the text and no pictures: nothing to
-// decode, nothing to name.
+// decode; it says it left the picture out.
 TEST(JpegPictures, AProgressiveJpegOfManyScansIsDrawnOrNamed) {
   if (!HaveReaders() || !fs::exists("/usr/bin/pdftotext")) GTEST_SKIP() << "pdftoppm, pdfimages, pdftotext or PIL missing";
   TScratch S;
@@ -245,7 +245,8 @@ TEST(JpegPictures, AProgressiveJpegOfManyScansIsDrawnOrNamed) {
     const sxtest::THarnessResult R =
         sxtest::RunConvertHarness(In.string(), "pdf", (S.Dir / "out").string(), sxtest::THarnessInput::Editor);
     ASSERT_EQ(R.Status, 0) << R.Error;
-    EXPECT_EQ(R.Error, "");
+    EXPECT_EQ(R.Error, "convert-harness: 1 picture was left out: the input editor does not keep pictures, objects or "
+                       "equations.\n");
     ASSERT_EQ(R.Files.size(), 1u);
     EXPECT_EQ(sxtest::RunCommand("/usr/bin/pdftotext " + sxtest::HarnessQuote(R.Files[0]) + " -").find("before after"),
               0u);

@@ -94,8 +94,8 @@ int LargestPdfImageSide(const std::string& Pdf) {
 
 // One claim and twenty on a page, on the editor's road and the rich edit
 // reading the file, to PDF, PNG and SVG: each is written with status 0 and
-// no warning. Read by the rich edit (the editor's road keeps no metafile
-// pictures), the picture's box is orange on the page (96 pixels a side at
+// no warning but the editor's road's that it left the pictures out (it
+// keeps no pictures). Read by the rich edit, the picture's box is orange on the page (96 pixels a side at
 // the page's 96 dpi), and the PDF's images and the SVG's picture files
 // hold no more pixels than the box shows at a printed page's 300 dpi.
 TEST(RunLengthPictures, AMillionPixelRowClaimDrawsAtItsBoxOnEveryRoad) {
@@ -111,7 +111,12 @@ TEST(RunLengthPictures, AMillionPixelRowClaimDrawsAtItsBoxOnEveryRoad) {
         const fs::path Out = S.Dir / ("out." + Format);
         const sxtest::THarnessResult R = sxtest::RunConvertHarness(In.string(), Format, Out.string(), Road.Input, 120);
         ASSERT_EQ(R.Status, 0) << R.Error;
-        EXPECT_EQ(R.Error, "");
+        // The editor's road says only that it left the pictures out.
+        EXPECT_EQ(R.Error, Road.Input == sxtest::THarnessInput::InputRtf
+                               ? ""
+                               : "convert-harness: " + std::to_string(Pictures) +
+                                     (Pictures == 1 ? " picture was" : " pictures were") +
+                                     " left out: the input editor does not keep pictures, objects or equations.\n");
         ASSERT_FALSE(R.Files.empty());
         EXPECT_TRUE(fs::is_regular_file(R.Files[0]));
         if (Road.Input != sxtest::THarnessInput::InputRtf) {

@@ -21,13 +21,18 @@ struct TDocument {
   std::size_t MinPages;
   const char* First;  // a phrase of the first page's text
   const char* Last;   // a phrase of the last page's text
+  const char* Said = "";  // the harness's warning: the pictures the editor leaves out
 };
+
+const char* const TwoPictures =
+    "convert-harness: 2 pictures were left out: the input editor does not keep pictures, objects or equations.\n";
 
 const TDocument Documents[] = {
     {"aft_aft2rtf_doc.rtf", "aft", 2, "Converting aft-files to rtf-files", "postprocessing is necessary"},
-    {"word_striprtf_example_text.rtf", "Word", 2, "Another text size", "Some more text."},
+    {"word_striprtf_example_text.rtf", "Word", 2, "Another text size", "Some more text.", TwoPictures},
     {"abiword_striprtf_french.rtf", "AbiWord", 1, "a 10\u2018000 b c!", "10\u00b4000 d?"},
-    {"pandocwriter_pandoc_writer.rtf", "pandoc", 2, "John Gruber\u2019s", "should not be part of the note"},
+    {"pandocwriter_pandoc_writer.rtf", "pandoc", 2, "John Gruber\u2019s", "should not be part of the note",
+     TwoPictures},
     {"textedit_lynkeos_en_license.rtf", "TextEdit", 2, "This program is free software",
      "END OF TERMS AND CONDITIONS"},
     {"libreoffice_striprtf_calcium_score.rtf", "LibreOffice", 1, "Coronararterie", "Gesamt Calcium-Score"},
@@ -105,13 +110,14 @@ struct TConversion {
 // Converts Doc into Format in a folder of its own; checks the harness's
 // answer, the page names (Out + page number + extension, in order), that
 // the listed files are exactly the folder's files, and answers them.
-TConversion Convert(const std::string& Doc, const std::string& Folder, const std::string& Format) {
+TConversion Convert(const std::string& Doc, const std::string& Folder, const std::string& Format,
+                    const std::string& Said) {
   TConversion C;
   ForceDirectories(Folder);
   const std::string Out = Folder + "doc";
   const sxtest::THarnessResult R = sxtest::RunConvertHarness(Doc, Format, Out);
   EXPECT_EQ(R.Status, 0) << R.Error;
-  EXPECT_EQ(R.Error, "");
+  EXPECT_EQ(R.Error, Said);
   const std::regex PageName(std::regex_replace(Out, std::regex(R"([.^$|()\[\]{}*+?\\])"), R"(\$&)") +
                             "([0-9]+)\\." + Format);
   for (const auto& F : R.Files) {
@@ -144,7 +150,7 @@ TEST_P(HarnessConversion, EveryFormatWritesOneCheckedFilePerPage) {
   const std::string Dir = OutDir(std::string("harness_") + D.Producer);
 
   // PNG: pngcheck's verdict, our chunk layout, then the pictures.
-  const TConversion Png = Convert(Doc, Dir + "png/", "png");
+  const TConversion Png = Convert(Doc, Dir + "png/", "png", D.Said);
   ASSERT_GE(Png.Pages.size(), D.MinPages);
   EXPECT_TRUE(Png.SideFiles.empty());
   if (HaveTool("/usr/bin/pngcheck")) {
@@ -172,7 +178,7 @@ TEST_P(HarnessConversion, EveryFormatWritesOneCheckedFilePerPage) {
   for (const auto& L : PyLines(PictureScript, Dir, Args)) EXPECT_EQ(L, Expected("PNG", "RGB"));
 
   // BMP: as many pages, 24 bits each.
-  const TConversion Bmp = Convert(Doc, Dir + "bmp/", "bmp");
+  const TConversion Bmp = Convert(Doc, Dir + "bmp/", "bmp", D.Said);
   EXPECT_EQ(Bmp.Pages.size(), Png.Pages.size());
   EXPECT_TRUE(Bmp.SideFiles.empty());
   for (const auto& Page : Bmp.Pages) {
@@ -184,7 +190,7 @@ TEST_P(HarnessConversion, EveryFormatWritesOneCheckedFilePerPage) {
   for (const auto& L : PyLines(PictureScript, Dir, Args)) EXPECT_EQ(L, Expected("BMP", "RGB"));
 
   // JPEG: lossy, so its ringing may reach a few pixels past the text.
-  const TConversion Jpg = Convert(Doc, Dir + "jpg/", "jpg");
+  const TConversion Jpg = Convert(Doc, Dir + "jpg/", "jpg", D.Said);
   EXPECT_EQ(Jpg.Pages.size(), Png.Pages.size());
   EXPECT_TRUE(Jpg.SideFiles.empty());
   Args = {"21", "21", "604", "804"};
@@ -194,7 +200,7 @@ TEST_P(HarnessConversion, EveryFormatWritesOneCheckedFilePerPage) {
   // SVG: well-formed, renderable, the document's text in text elements, and
   // the side pictures it names listed with the outputs.
   const std::string SvgDir = Dir + "svg/";
-  const TConversion Svg = Convert(Doc, SvgDir, "svg");
+  const TConversion Svg = Convert(Doc, SvgDir, "svg", D.Said);
   ASSERT_EQ(Svg.Pages.size(), Png.Pages.size());
   {
     int Status = -1;

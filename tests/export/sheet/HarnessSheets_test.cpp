@@ -379,6 +379,48 @@ TEST(SheetHarness, LongDocumentContinuesDownTheSheet) {
   EXPECT_GT(Book, 4096u) << Ole;
 }
 
+// A document of one word a line, "line1" to "lineN".
+std::string NumberedLines(int N) {
+  std::string Rtf = "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\n";
+  for (int I = 1; I <= N; ++I) Rtf += "line" + std::to_string(I) + "\\par\n";
+  return Rtf + "}\n";
+}
+
+// A WK1 sheet has 8192 rows and no second sheet. A document longer than
+// that keeps its lines from the top, one after the other in their order,
+// each on a row of its own (the rows between pages are given up first);
+// the lines past the last row are left out, never written over the last
+// one, and the warning says how many. A document that fits says nothing.
+TEST(SheetHarness, ALotusSheetKeepsTheLinesItHoldsAndCountsTheRest) {
+  if (sxtest::RunCommand("command -v ssconvert").empty()) GTEST_SKIP() << "ssconvert (gnumeric) is not installed";
+  for (const int Lines : {9000, 3000}) {
+    SCOPED_TRACE(Lines);
+    const std::string Rtf = WriteTempRtf("lines" + std::to_string(Lines), NumberedLines(Lines));
+    const TConverted Wk1 = Convert(Rtf, "wk1", "gnumeric");
+    std::remove(Rtf.c_str());
+    std::remove(Wk1.File.c_str());
+    const TCells L = ParseCells(Wk1.Read, "");
+    int Next = 1, LastRow = -1;
+    for (const auto& [Pos, Cell] : L) {
+      ASSERT_EQ(Cell.Text, "line" + std::to_string(Next)) << "row " << Pos.first;
+      ASSERT_GT(Pos.first, LastRow);
+      LastRow = Pos.first;
+      ++Next;
+    }
+    const int Kept = Next - 1;
+    if (Lines == 3000) {
+      EXPECT_EQ(Kept, Lines);
+      EXPECT_EQ(Wk1.Error, "");
+      continue;
+    }
+    EXPECT_LE(LastRow, 8191);
+    // The lines stand on every row from the first.
+    EXPECT_EQ(Kept, 8192);
+    EXPECT_EQ(Wk1.Error, "convert-harness: " + std::to_string(Lines - Kept) +
+                             " lines did not fit on the WK1 sheet and were left out.\n");
+  }
+}
+
 // Fonts reach the sheets at the size the document gives them: a ten-point
 // Arial run is 200 twips in the workbook and 10 points in the notebook, and
 // a size between whole points keeps its whole part.

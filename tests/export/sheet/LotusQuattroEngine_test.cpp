@@ -43,7 +43,8 @@ TEST(TgtLotusEngine, LabelsRowsAndColumnsStayInsideTheFormat) {
   EXPECT_EQ(Out.find("EXIT"), std::string::npos) << Out;
   // A long label stays whole: the readers take it.
   EXPECT_NE(Out.find("0 0 L " + std::string(300, 'y') + " fmt=F5"), std::string::npos) << Out;
-  EXPECT_NE(Out.find("8191 255 L far"), std::string::npos) << Out;
+  // A row past the last is not written over it: the rows between close up.
+  EXPECT_NE(Out.find("2 255 L far"), std::string::npos) << Out;
   EXPECT_NE(Out.find("1 0 L oops fmt=F5"), std::string::npos) << Out;
 }
 
