@@ -33,8 +33,8 @@ AnsiString Num(double V) {
   return S == "-0.0000" ? AnsiString("0.0000") : S;
 }
 
-// Two decimals at most, trailing zeros dropped: a word's place, written
-// once for every word of the page.
+// Two decimals at most, trailing zeros dropped: a letter's place, written
+// once for nearly every letter of the page.
 AnsiString ShortNum(double V) {
   AnsiString S = Num(std::round(V * 100) / 100);
   while (S.back() == '0') S.pop_back();
@@ -400,7 +400,8 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   const TgtMissingGlyphs Missing = FindMissingGlyphs(Measured, &Item->Font);
   // Simple text read left to right goes out letter by letter where the
   // page put it; shaped and right-to-left text stays whole.
-  const bool ByLetter = !RightToLeft && Missing.At.empty() && SetLetterByLetter(Measured, &Item->Font);
+  const bool ByLetter =
+      !Measured.empty() && !RightToLeft && Missing.At.empty() && SetLetterByLetter(Measured, &Item->Font);
   const TRunPlaces LeftOf(Measured, *Item);
   const double Blank = ByLetter ? BlankWidth(Item->Font) : 0;
   const auto Words = [&](std::size_t From, std::size_t To) {
