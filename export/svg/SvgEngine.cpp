@@ -111,10 +111,13 @@ AnsiString MissingGlyphBox(double X, double Baseline, const TRect& Box, TColor C
 bool IsBlank(char16_t C) { return C == u' ' || C == 0xA0 || C == 0x3000 || C < 0x20; }
 
 // Whether a viewer may set Text's letters one at a time: text that reads
-// left to right, each character a glyph of its own. Shaped and right-to-left
-// text stays whole, so that the viewer shapes and orders it as one.
+// left to right, each character a glyph of its own, in a script that parts
+// its words with blanks. Shaped and right-to-left text stays whole, so that
+// the viewer shapes and orders it as one; so do the scripts of East Asia,
+// whose words only the letters' closeness tells apart.
 bool SetLetterByLetter(const WideString& Text, TFont* Font) {
   if (std::all_of(Text.begin(), Text.end(), [](char16_t C) { return C < 0x250; })) return true;
+  if (std::any_of(Text.begin(), Text.end(), [](char16_t C) { return C >= 0x2E80; })) return false;
   const std::shared_ptr<TFontInstance> Face = FontInstanceAtEm(Font, 100);
   if (!Face) return false;
   const TShapedText Shaped = ShapeText(*Face, Text);
@@ -146,8 +149,8 @@ private:
 
 // Text's units [From, To) of a run, escaped, each letter (with the blanks
 // before it) in a tspan placed so that the letter stands where LeftOf puts
-// it, the blanks before it at the viewer's width of one, Blank; the run's
-// first letter stands at the element's own x. A viewer sets text with the
+// it, the blanks before it at the viewer's width of one, Blank; a letter
+// that opens the run stands at the element's own x. A viewer sets text with the
 // face's own advances, a little wider or narrower than the page measured
 // them: left to itself it runs a run into the next one's start or leaves a
 // gap before it, and words run together or apart where the face, size,
@@ -156,7 +159,6 @@ private:
 AnsiString PlacedLetters(const WideString& Text, std::size_t From, std::size_t To, double Blank,
                          const TRunPlaces& LeftOf) {
   AnsiString S;
-  bool Seen = std::any_of(Text.begin(), Text.begin() + std::ptrdiff_t(From), [](char16_t C) { return !IsBlank(C); });
   std::size_t Done = From;
   for (std::size_t Letter = From; Letter < To; ++Letter) {
     if (IsBlank(Text[Letter])) continue;
@@ -164,8 +166,7 @@ AnsiString PlacedLetters(const WideString& Text, std::size_t From, std::size_t T
     while (End < To && IsLowSurrogate(Text[End])) ++End;
     const AnsiString Part = Esc(Utf8(Text.substr(Done, End - Done)));
     const double X = LeftOf(Letter) - double(Letter - Done) * Blank;
-    S += Seen ? "<tspan" + Attr("x", ShortNum(X)) + ">" + Part + "</tspan>" : Part;
-    Seen = true;
+    S += Letter > 0 ? "<tspan" + Attr("x", ShortNum(X)) + ">" + Part + "</tspan>" : Part;
     Done = End;
     Letter = End - 1;
   }
@@ -400,8 +401,9 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   const TgtMissingGlyphs Missing = FindMissingGlyphs(Measured, &Item->Font);
   // Simple text read left to right goes out letter by letter where the
   // page put it; shaped and right-to-left text stays whole.
-  const bool ByLetter =
-      !Measured.empty() && !RightToLeft && Missing.At.empty() && SetLetterByLetter(Measured, &Item->Font);
+  const std::vector<std::u16string> Fallbacks = FallbackFamilies(Measured, &Item->Font);
+  const bool ByLetter = !Measured.empty() && !RightToLeft && Missing.At.empty() && Fallbacks.empty() &&
+                        SetLetterByLetter(Measured, &Item->Font);
   const TRunPlaces LeftOf(Measured, *Item);
   const double Blank = ByLetter ? BlankWidth(Item->Font) : 0;
   const auto Words = [&](std::size_t From, std::size_t To) {
@@ -449,7 +451,7 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   if (!StandIn.empty()) Css += ", " + CssString(Utf8(StandIn));
   // Then the faces the text calls took for characters the face lacks, so a
   // viewer draws them in the same faces, style kept, rather than its own.
-  for (const std::u16string& Family : FallbackFamilies(Measured, &F)) Css += ", " + CssString(Utf8(Family));
+  for (const std::u16string& Family : Fallbacks) Css += ", " + CssString(Utf8(Family));
   Css += "; font-size: " + std::to_string(F.GetSize()) + "pt";
   if (!ByLetter && (St.Contains(fsUnderline) || St.Contains(fsStrikeOut)))
     Css += AnsiString("; text-decoration:") + (St.Contains(fsUnderline) ? " underline" : "") +
