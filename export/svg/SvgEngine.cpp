@@ -6,6 +6,8 @@
 #include "platform/gdi/JpegCodec.h"
 #include "platform/gdi/Font.h"
 #include "platform/gdi/FontEngine.h"
+#include "platform/gdi/GdiGuards.h"
+#include "platform/gdi/Text.h"
 #include "platform/gdi/TextShaping.h"
 #include "platform/rtl/AnsiStrings.h"
 #include "platform/rtl/CodePages.h"
@@ -29,6 +31,15 @@ AnsiString Num(double V) {
   for (char& C : S)
     if (C == ',') C = '.';
   return S == "-0.0000" ? AnsiString("0.0000") : S;
+}
+
+// Two decimals at most, trailing zeros dropped: a letter's place, written
+// once for nearly every letter of the page.
+AnsiString ShortNum(double V) {
+  AnsiString S = Num(std::round(V * 100) / 100);
+  while (S.back() == '0') S.pop_back();
+  if (S.back() == '.') S.pop_back();
+  return S;
 }
 
 AnsiString Attr(const char* Name, const AnsiString& Value) { return AnsiString(" ") + Name + "=\"" + Value + "\""; }
@@ -94,6 +105,96 @@ AnsiString MissingGlyphBox(double X, double Baseline, const TRect& Box, TColor C
   return "<rect" + Attr("x", Num(X + Box.Left + Stroke / 2)) + Attr("y", Num(Baseline + Box.Top + Stroke / 2)) +
          Attr("width", Num(std::max(0.0, Box.Width() - Stroke))) + Attr("height", Num(std::max(0.0, Box.Height() - Stroke))) +
          Attr("fill", "none") + Attr("stroke", Colour(Color)) + Attr("stroke-width", Num(Stroke)) + " />" + CRLF;
+}
+
+// Whether a blank parts two words at C.
+bool IsBlank(char16_t C) { return C == u' ' || C == 0xA0 || C == 0x3000 || C < 0x20; }
+
+// Whether a viewer may set Text's letters one at a time: text that reads
+// left to right, each character a glyph of its own, in a script that parts
+// its words with blanks. Shaped and right-to-left text stays whole, so that
+// the viewer shapes and orders it as one; so do the scripts of East Asia,
+// whose words only the letters' closeness tells apart.
+bool SetLetterByLetter(const WideString& Text, TFont* Font) {
+  if (std::all_of(Text.begin(), Text.end(), [](char16_t C) { return C < 0x250; })) return true;
+  if (std::any_of(Text.begin(), Text.end(), [](char16_t C) { return C >= 0x2E80; })) return false;
+  const std::shared_ptr<TFontInstance> Face = FontInstanceAtEm(Font, 100);
+  if (!Face) return false;
+  const TShapedText Shaped = ShapeText(*Face, Text);
+  return Shaped.Simple &&
+         std::none_of(Shaped.Glyphs.begin(), Shaped.Glyphs.end(), [](const TShapedGlyph& G) { return G.RightToLeft; });
+}
+
+// Where the page put each unit of a run of text, from the page's left:
+// after the advances the drawing gave the run when they are its own, else
+// after the text calls' measure of what comes before it.
+class TRunPlaces {
+public:
+  TRunPlaces(const WideString& Text, TgtTextItem& Item) : FText(Text), FItem(Item) {
+    const std::vector<double>& Given = Item.CharAdvances;
+    if (Given.size() < Text.size() || Item.Lines.Get(0).compare(0, Text.size(), Text) != 0) return;
+    FLefts.assign(1, Item.X);
+    for (std::size_t I = 0; I + 1 < Text.size(); ++I) FLefts.push_back(FLefts.back() + Given[I]);
+  }
+  double operator()(std::size_t Unit) const {
+    if (Unit < FLefts.size()) return FLefts[Unit];
+    return FItem.X + (Unit ? GetTextSize(FText.substr(0, Unit), &FItem.Font).cx : 0);
+  }
+
+private:
+  const WideString& FText;
+  TgtTextItem& FItem;
+  std::vector<double> FLefts;
+};
+
+// Text's units [From, To) of a run, escaped, each letter (with the blanks
+// before it) in a tspan placed so that the letter stands where LeftOf puts
+// it, the blanks before it at the viewer's width of one, Blank; a letter
+// that opens the run stands at the element's own x. A viewer sets text with the
+// face's own advances, a little wider or narrower than the page measured
+// them: left to itself it runs a run into the next one's start or leaves a
+// gap before it, and words run together or apart where the face, size,
+// weight or underline changes. The blanks stay inside the tspans: a viewer
+// may drop blanks that stand alone between two of them.
+AnsiString PlacedLetters(const WideString& Text, std::size_t From, std::size_t To, double Blank,
+                         const TRunPlaces& LeftOf) {
+  AnsiString S;
+  std::size_t Done = From;
+  for (std::size_t Letter = From; Letter < To; ++Letter) {
+    if (IsBlank(Text[Letter])) continue;
+    std::size_t End = Letter + 1;
+    while (End < To && IsLowSurrogate(Text[End])) ++End;
+    const AnsiString Part = Esc(Utf8(Text.substr(Done, End - Done)));
+    const double X = LeftOf(Letter) - double(Letter - Done) * Blank;
+    S += Letter > 0 ? "<tspan" + Attr("x", ShortNum(X)) + ">" + Part + "</tspan>" : Part;
+    Done = End;
+    Letter = End - 1;
+  }
+  return S + Esc(Utf8(Text.substr(Done, To - Done)));
+}
+
+// The underline and strike-out of a run placed letter by letter, drawn as
+// the page draws them, Width long from X on Baseline (turned by Rotation):
+// a viewer's own would break at every tspan.
+AnsiString DecorationLines(TFont& Font, double X, double Baseline, double Width, const AnsiString& Rotation) {
+  const TFontStyles St = Font.GetStyle();
+  OUTLINETEXTMETRICW Otm{};
+  if (!GetOutlineTextMetricsW(TMemoryDc(Font.GetHandle()).Dc(), sizeof Otm, &Otm)) return AnsiString();
+  AnsiString S;
+  auto Line = [&](int Position, int Size) {
+    const double Thick = std::max(1, Size);
+    S += "<rect" + Attr("x", Num(X)) + Attr("y", Num(Baseline - Position - Thick / 2)) + Attr("width", Num(Width)) +
+         Attr("height", Num(Thick)) + Attr("fill", Colour(Font.GetColor())) + Rotation + " />" + CRLF;
+  };
+  if (St.Contains(fsUnderline)) Line(Otm.otmsUnderscorePosition, Otm.otmsUnderscoreSize);
+  if (St.Contains(fsStrikeOut)) Line(Otm.otmsStrikeoutPosition, int(Otm.otmsStrikeoutSize));
+  return S;
+}
+
+// How wide a viewer draws a blank of Font: the face's own advance.
+double BlankWidth(TFont& Font) {
+  const std::shared_ptr<TFontInstance> Face = FontInstanceAtEm(&Font, 100);
+  return Face ? ShapeText(*Face, u" ").Width * Font.GetSize() * Font.PixelsPerInch / 72.0 / 100 : 0;
 }
 }  // namespace
 
@@ -294,6 +395,21 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   SetRotation(Item->Angle, Item->X, Item->Y);
   EncodeRectangle(&NoPen, &Item->Brush, Item->X, Item->Y, Item->X + Ext.cx, Item->Y + Ext.cy);
 
+  // A recorded call says how it reads (its reading order flag, as the page
+  // drew it); text placed by hand reads in its first letter's direction.
+  const bool RightToLeft = Item->RightToLeft || (!Item->FromMetafile && FirstLetterIsRightToLeft(Measured));
+  const TgtMissingGlyphs Missing = FindMissingGlyphs(Measured, &Item->Font);
+  // Simple text read left to right goes out letter by letter where the
+  // page put it; shaped and right-to-left text stays whole.
+  const std::vector<std::u16string> Fallbacks = FallbackFamilies(Measured, &Item->Font);
+  const bool ByLetter = !Measured.empty() && !RightToLeft && Missing.At.empty() && Fallbacks.empty() &&
+                        SetLetterByLetter(Measured, &Item->Font);
+  const TRunPlaces LeftOf(Measured, *Item);
+  const double Blank = ByLetter ? BlankWidth(Item->Font) : 0;
+  const auto Words = [&](std::size_t From, std::size_t To) {
+    return ByLetter ? PlacedLetters(Line, From, To, Blank, LeftOf) : Esc(Utf8(Line.substr(From, To - From)));
+  };
+
   // The line with its web addresses as links; every piece escaped on its own.
   AnsiString Body;
   std::size_t Done = 0;
@@ -313,13 +429,13 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
       const AnsiString Lower = LowerCase(Href);
       if (Lower.rfind("http:", 0) != 0 && Lower.rfind("https:", 0) != 0 && Lower.rfind("ftp:", 0) != 0)
         Href = "http://" + Href;
-      Body += Esc(Utf8(Line.substr(Done, Pos - Done)));
-      Body += "<a" + Attr("xlink:href", Esc(Href)) + ">" + Esc(Utf8(Link)) + "</a>";
+      Body += Words(Done, Pos);
+      Body += "<a" + Attr("xlink:href", Esc(Href)) + ">" + Words(Pos, Pos + Link.size()) + "</a>";
       Done = Pos + Link.size();
       Start = Integer(Done) + 1;
     }
   }
-  Body += Esc(Utf8(Measured.substr(std::min(Done, Measured.size()))));
+  Body += Words(std::min(Done, Measured.size()), Measured.size());
 
   TFont& F = Item->Font;
   const TFontStyles St = F.GetStyle();
@@ -335,9 +451,9 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   if (!StandIn.empty()) Css += ", " + CssString(Utf8(StandIn));
   // Then the faces the text calls took for characters the face lacks, so a
   // viewer draws them in the same faces, style kept, rather than its own.
-  for (const std::u16string& Family : FallbackFamilies(Measured, &F)) Css += ", " + CssString(Utf8(Family));
+  for (const std::u16string& Family : Fallbacks) Css += ", " + CssString(Utf8(Family));
   Css += "; font-size: " + std::to_string(F.GetSize()) + "pt";
-  if (St.Contains(fsUnderline) || St.Contains(fsStrikeOut))
+  if (!ByLetter && (St.Contains(fsUnderline) || St.Contains(fsStrikeOut)))
     Css += AnsiString("; text-decoration:") + (St.Contains(fsUnderline) ? " underline" : "") +
            (St.Contains(fsStrikeOut) ? " line-through" : "");
   Css += "; fill: " + Colour(F.GetColor());
@@ -347,10 +463,6 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   const AnsiString Rotation =
       Item->Angle == 0 ? AnsiString()
                        : Attr("transform", "rotate(" + std::to_string(360 - Item->Angle) + " " + Num(Item->X) + " " + Num(Item->Y) + ")");
-  // A recorded call says how it reads (its reading order flag, as the page
-  // drew it); text placed by hand reads in its first letter's direction.
-  const bool RightToLeft = Item->RightToLeft || (!Item->FromMetafile && FirstLetterIsRightToLeft(Measured));
-  const TgtMissingGlyphs Missing = FindMissingGlyphs(Measured, &F);
   if (!Missing.At.empty()) {
     WriteWithMissingGlyphs(Measured, Missing, Item->X, Baseline, Rotation, Css, F, RightToLeft);
     return;
@@ -362,6 +474,7 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   AnsiString S = "<text" + Attr("xml:space", "preserve") + Attr("x", Num(Item->X)) + Attr("y", Num(Baseline)) +
                  Direction + Rotation;
   S += Attr("style", Esc(Css)) + ">" + Body + "</text>" + CRLF;
+  if (ByLetter) S += DecorationLines(F, Item->X, Baseline, Ext.cx, Rotation);
   Write(S);
 }
 

@@ -23,8 +23,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-using sxtest::HarnessQuote;
-using sxtest::RunCommand;
 
 // Page 1's lines, top to bottom, each its words' characters left to right
 // without blanks (how far apart a viewer sets two words is its own affair;
@@ -38,17 +36,6 @@ std::vector<std::string> LineOrders(const std::string& Pdf) {
   }
   return Out;
 }
-
-// The SVG page as rsvg-convert draws it, as a PDF beside it.
-std::string DrawnByRsvg(const std::string& Svg) {
-  const std::string Pdf = Svg + ".rsvg.pdf";
-  int Status = -1;
-  RunCommand("rsvg-convert -f pdf -o " + HarnessQuote(Pdf) + " " + HarnessQuote(Svg) + " 2>&1", &Status, 60);
-  EXPECT_EQ(Status, 0) << Svg;
-  return Pdf;
-}
-
-bool HaveReaders() { return fs::exists("/usr/bin/rsvg-convert") && fs::exists("/usr/bin/pdftotext"); }
 
 const char* const Hebrew = R"(\'f9\'ec\'e5\'ed)";              // שלום in code page 1255
 const char* const Hebrew2 = R"(\'f2\'e5\'ec\'ed)";             // עולם
@@ -82,7 +69,7 @@ std::string WriteFile(const fs::path& Path, const std::string& Bytes) {
 class TSvgLineDirection : public ::testing::Test {
 protected:
   void SetUp() override {
-    if (!HaveReaders()) GTEST_SKIP() << "rsvg-convert or pdftotext missing";
+    if (!svgtest::HaveRsvgAndPdftotext()) GTEST_SKIP() << "rsvg-convert or pdftotext missing";
     Dir = raster::OutDir("svg_line_direction");
   }
   // On each road: the SVG's lines as rsvg-convert draws them stand in the
@@ -99,7 +86,7 @@ protected:
       const auto S = sxtest::RunConvertHarness(In, "svg", Dir + "page.svg", Road);
       ASSERT_EQ(S.Status, 0) << S.Error;
       ASSERT_GE(S.Files.size(), 1u);
-      EXPECT_EQ(LineOrders(DrawnByRsvg(S.Files[0])), Want);
+      EXPECT_EQ(LineOrders(svgtest::DrawnByRsvg(S.Files[0])), Want);
     }
   }
   std::string Dir;
@@ -140,7 +127,7 @@ TEST_F(TSvgLineDirection, RichEditEngineWritesLinesInTheirParagraphsDirection) {
   Pdf.BeginDoc();
   Pdf.RenderRichEdit(PdfTarget, 0, 25, 25, 600, 800);
   Pdf.EndDoc();
-  EXPECT_EQ(LineOrders(DrawnByRsvg(Dir + "engine1.svg")), LineOrders(Dir + "engine.pdf"));
+  EXPECT_EQ(LineOrders(svgtest::DrawnByRsvg(Dir + "engine1.svg")), LineOrders(Dir + "engine.pdf"));
 
   // Each line's element: "direction|text", its text as typed.
   const std::string Want = "ltr|שלום abc def.\nltr|مرحبا 123 abc, xyz\nltr|(שלום עולם) abc 45.\nltr|12 שלום abc!\n"
