@@ -42,6 +42,10 @@ size_t HashParaFormat(const TRichParaFormat& F) {
   Mix(size_t(F.Numbering));
   Mix(F.Tabs.size());
   Mix(size_t(F.Borders.Top.Width) ^ size_t(F.Borders.Bottom.Width) << 16);
+  // List paragraphs differ in their labels alone, each from the one before.
+  Mix(size_t(F.NumberingStart));
+  Mix(std::hash<std::u16string>()(F.NumberingTextBefore));
+  Mix(std::hash<std::u16string>()(F.NumberingTextAfter));
   return H;
 }
 
@@ -77,7 +81,7 @@ const std::shared_ptr<const TRichParaFormat>& DefaultRichParaFormat() {
   return Default;
 }
 
-TRichDocument::TRichDocument() : FFormatBuckets(FormatBucketCount), FParaFormatBuckets(FormatBucketCount) {
+TRichDocument::TRichDocument() : FFormatBuckets(FormatBucketCount) {
   FParagraphs.emplace_back();
   FFinished = false;
   Finish(TRichParaFormat(), TRichCharFormat());
@@ -97,7 +101,7 @@ Integer TRichDocument::InternFormat(const TRichCharFormat& F) {
 std::shared_ptr<const TRichParaFormat> TRichDocument::InternParaFormat(const TRichParaFormat& F) {
   if (FLastParaFormat && *FLastParaFormat == F) return FLastParaFormat;
   if (*DefaultRichParaFormat() == F) return FLastParaFormat = DefaultRichParaFormat();
-  auto& Bucket = FParaFormatBuckets[HashParaFormat(F) % FormatBucketCount];
+  auto& Bucket = FParaFormats[HashParaFormat(F)];
   for (const auto& Known : Bucket)
     if (*Known == F) return FLastParaFormat = Known;
   Bucket.push_back(std::make_shared<const TRichParaFormat>(F));

@@ -34,6 +34,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gdi/GdiTypes.h"
@@ -307,9 +308,10 @@ private:
   std::vector<TRichTableRow> FRows;
   std::vector<std::vector<Integer>> FFormatBuckets;  // InternFormat's hash table
   Integer FLastFormat = -1;     // InternFormat's cache: runs repeat formats
-  // InternParaFormat's table by hash; the last one found first, as
-  // paragraphs mostly repeat the one before.
-  std::vector<std::vector<std::shared_ptr<const TRichParaFormat>>> FParaFormatBuckets;
+  // InternParaFormat's table by the formats' whole hash, so that a
+  // document of many formats (a label each) finds each in a step; the last
+  // one found first, as paragraphs mostly repeat the one before.
+  std::unordered_map<size_t, std::vector<std::shared_ptr<const TRichParaFormat>>> FParaFormats;
   std::shared_ptr<const TRichParaFormat> FLastParaFormat;
   bool FFinished = true;
 };

@@ -30,6 +30,7 @@ WideString TRtfListNumbers::Next(const TRtfListFaces& Lists, int Ls, int Level) 
   for (std::size_t Deeper = L + 1; Deeper < std::size_t(Levels); ++Deeper) C.Counted[Deeper] = false;
   WideString Label;
   for (const char16_t Ch : This->Text) {
+    if (Label.size() >= RtfListLabelMost) break;
     if (Ch >= Levels) {
       Label += Ch;
       continue;
@@ -39,6 +40,7 @@ WideString TRtfListNumbers::Next(const TRtfListFaces& Lists, int Ls, int Level) 
     if (!Other) continue;
     Label += RtfLevelNumberText(Other->Format, C.Counted[Ch] ? C.Number[Ch] : Other->Start);
   }
+  if (Label.size() > RtfListLabelMost) Label.resize(RtfListLabelMost);
   // A bullet level whose text holds no mark of its own (Cocoa's, which
   // names its disc elsewhere) shows the common bullet.
   if (This->Format == BulletFormat && !This->Text.empty() && std::all_of(Label.begin(), Label.end(), [](char16_t Ch) {

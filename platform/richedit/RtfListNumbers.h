@@ -9,12 +9,16 @@
 #include "platform/richedit/RichDocument.h"
 #include "platform/rtl/RtfCharacters.h"
 
+// The most characters of a label: a level's numbers in letters grow with
+// the count, and what lies beyond a line's worth is left out.
+constexpr std::size_t RtfListLabelMost = 255;
+
 class TRtfListNumbers {
 public:
   // Counts a paragraph at level Level of the list "\lsN" names and gives
-  // its label. A level counts on from its last paragraph (from its start,
-  // "\levelstartatN", at first) until a paragraph of a shallower level
-  // restarts it. A bullet level whose text holds no mark (punctuation at
+  // its label (at most RtfListLabelMost characters). A level counts on
+  // from its last paragraph (from its start, "\levelstartatN", at first)
+  // until a paragraph of a shallower level restarts it. A bullet level whose text holds no mark (punctuation at
   // most) shows "•". Empty when the list table gives the level no text.
   WideString Next(const TRtfListFaces& Lists, int Ls, int Level);
 

@@ -178,7 +178,8 @@ namespace {
 
 // A level's "\leveltext" group, from just past its word to its end: its
 // first character counts those of the label that follow; a "\uN"
-// character's fallback is passed over as RTF counts it; ";" ends it.
+// character's fallback is passed over as RTF counts it; ";" ends it. What
+// lies beyond a level's most characters or numbers is left out.
 std::u16string ReadLevelText(TScanner& S) {
   std::u16string Text;
   Int64 Uc = 1;
@@ -211,8 +212,17 @@ std::u16string ReadLevelText(TScanner& S) {
     }
   }
   if (Text.empty()) return Text;
-  const std::size_t Count = std::min<std::size_t>(Text[0], Text.size() - 1);
-  return Text.substr(1, Count);
+  // The count never reaches past the characters the text holds, nor past
+  // what a level holds at most.
+  const std::size_t Count = std::min<std::size_t>({Text[0], Text.size() - 1, RtfLevelTextMost});
+  std::u16string Label = Text.substr(1, Count);
+  int Numbers = 0;
+  for (std::size_t I = 0; I < Label.size(); ++I)
+    if (Label[I] < 9 && ++Numbers > RtfLevelNumbersMost) {
+      Label.resize(I);
+      break;
+    }
+  return Label;
 }
 
 }  // namespace

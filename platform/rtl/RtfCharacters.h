@@ -118,13 +118,19 @@ bool RtfIsBulletFace(std::string_view Name);
 // "\ilvlN" before the group leave it to the reader to have seen it.
 int RtfListTextLevel(std::string_view Text, std::size_t Pos);
 
+// The most a list level's text holds, as Word's levels do: characters,
+// and among them numbers (placeholders).
+constexpr std::size_t RtfLevelTextMost = 255;
+constexpr int RtfLevelNumbersMost = 9;
+
 // What the list table says of one level of a list.
 struct TRtfListLevel {
   int Font = -1;        // \fN; -1 none
   int Format = 0;       // \levelnfcN: 0 decimal, 1-4 upper and lower roman and letters, 23 bullet, 255 none …
   int Start = 1;        // \levelstartatN
   // \leveltext: the label, each of its characters below 9 standing for
-  // that level's number.
+  // that level's number; at most RtfLevelTextMost characters, of them at
+  // most RtfLevelNumbersMost numbers.
   std::u16string Text;
   bool TextGiven = false;
 };

@@ -536,6 +536,22 @@ TEST(TDCRtfImporter, ARunsCharactersFollowItsFaceAndCodePage) {
   }
 }
 
+// A level whose text counts 65,535 numbers: the list table reads on past
+// it, so a list text takes its level's face, and the paragraphs are whole.
+TEST(TDCRtfImporter, AListLevelOfCountlessNumbersLeavesTheTableAndTextWhole) {
+  std::string Numbers;
+  for (int I = 0; I < 65535; ++I) Numbers += "\\'00";
+  const std::string Rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f1\\fcharset2 Wingdings;}}"
+                          "{\\*\\listtable{\\list{\\listlevel\\levelnfc1{\\leveltext\\u65535 ?" +
+                          Numbers + ";}{\\levelnumbers;}\\f1}\\listid7}}"
+                          "{\\*\\listoverridetable{\\listoverride\\listid7\\ls3}}"
+                          "{\\listtext\\pard\\plain \\u61607\\'3f\\tab}\\ls3\\f0 first\\par"
+                          "\\pard\\ls3 second\\par\\pard after}";
+  EXPECT_EQ(RunsOf(Rtf), (TRuns{"\xa7|Wingdings|2|12||0|-1", "<TAB>|Wingdings|2|12||0|-1", "first|Arial|1|12||0|-1",
+                                "<CRLF>|Arial|1|12||0|-1", "second|Arial|1|12||0|-1", "<CRLF>|Arial|1|12||0|-1",
+                                "after|Arial|1|12||0|-1"}));
+}
+
 // An old-style bullet in a symbol font, in a document whose text never
 // names a font: the text after it is the default font's, not symbol codes.
 TEST(TDCRtfImporter, TextAfterASymbolRunTakesTheDefaultCharsetAgain) {

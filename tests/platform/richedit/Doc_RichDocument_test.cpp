@@ -188,3 +188,33 @@ TEST(TRichDocument, ParagraphsOfOneFormatShareIt) {
   EXPECT_EQ(*Copy.Paragraphs()[0].Format, Centered);
   ExpectInvariants(D);
 }
+
+TEST(TRichDocument, ListParagraphsShareAFormatOnlyWithTheSameLabel) {
+  // Labels make a format each; a label that comes back finds its format,
+  // and one that differs in its text after, or its start, does not.
+  const auto Labelled = [](const char16_t* Before, const char16_t* After, Integer Start) {
+    TRichParaFormat F;
+    F.LeftIndent = 360;
+    F.Numbering = TRichNumbering::Label;
+    F.NumberingTextBefore = Before;
+    F.NumberingTextAfter = After;
+    F.NumberingStart = Start;
+    return F;
+  };
+  const TRichParaFormat Sequence[] = {Labelled(u"1.", u"", 1), Labelled(u"2.", u"", 1), Labelled(u"1.", u"", 1),
+                                      Labelled(u"1.", u")", 1), Labelled(u"1.", u"", 2), Labelled(u"2.", u"", 1)};
+  TRichDocument D;
+  for (const TRichParaFormat& F : Sequence) {
+    D.AppendText(u"x", TRichCharFormat());
+    D.EndParagraph(F, TRichCharFormat());
+  }
+  D.Finish(TRichParaFormat(), TRichCharFormat());
+  const auto& P = D.Paragraphs();
+  ASSERT_EQ(P.size(), std::size(Sequence));
+  for (size_t I = 0; I < P.size(); ++I) {
+    SCOPED_TRACE(I);
+    EXPECT_EQ(*P[I].Format, Sequence[I]);
+    for (size_t J = 0; J < I; ++J) EXPECT_EQ(P[I].Format == P[J].Format, Sequence[I] == Sequence[J]) << J;
+  }
+  ExpectInvariants(D);
+}

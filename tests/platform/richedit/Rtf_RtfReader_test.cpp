@@ -9,6 +9,7 @@
 #include "RtfTestUtil.h"
 #include "platform/gdi/Wmf.h"
 #include "platform/richedit/FieldInstruction.h"
+#include "platform/richedit/RtfListNumbers.h"
 #include "platform/richedit/RtfReader.h"
 #include "support/PictureFiles.h"
 #include "support/StatedSizePictures.h"
@@ -561,6 +562,37 @@ TEST(RtfReader, ListParagraphsWithoutTheirListTextTakeTheLevelsLabel) {
   EXPECT_EQ(P[3].Format->Numbering, TRichNumbering::None);
   EXPECT_EQ(P[4].Format->Numbering, TRichNumbering::UpperRoman);
   EXPECT_EQ(P[5].Format->Numbering, TRichNumbering::None) << "no such list";
+}
+
+// A level whose text counts 65,535 numbers labels its paragraphs with nine
+// at most; numbers in letters that grow past a line are cut at the most a
+// label holds. The paragraphs' own text is whole, and so is what follows.
+TEST(RtfReader, ListLabelsAreBoundedAndTheParagraphsWhole) {
+  std::string Numbers;
+  for (int I = 0; I < 65535; ++I) Numbers += "\\'00";
+  const std::string Table =
+      "{\\rtf1{\\fonttbl{\\f0 Arial;}}{\\*\\listtable{\\list{\\listlevel\\levelnfc1\\levelstartat3999{\\leveltext\\u65535 ?" +
+      Numbers + ";}{\\levelnumbers;}}{\\listlevel\\levelnfc4\\levelstartat30000{\\leveltext\\'09" +
+      "\\'01\\'01\\'01\\'01\\'01\\'01\\'01\\'01\\'01;}}\\listid1}}"
+      "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}";
+  TRichDocument D = RtfRead(Table +
+                            "\\pard\\ls1 first numbered paragraph\\par\\pard\\ls1 second numbered paragraph\\par"
+                            "\\pard\\ls1\\ilvl1 lettered\\par\\pard After the list.\\par}");
+  const auto& P = D.Paragraphs();
+  ASSERT_GE(P.size(), 4u);
+  const auto Repeat = [](std::u16string_view S, int N) {
+    std::u16string R;
+    for (int I = 0; I < N; ++I) R += S;
+    return R;
+  };
+  EXPECT_EQ(P[0].Format->NumberingTextBefore, Repeat(u"MMMCMXCIX", RtfLevelNumbersMost));
+  EXPECT_EQ(P[0].Text, u"first numbered paragraph\r");
+  EXPECT_EQ(P[1].Format->NumberingTextBefore, Repeat(u"MMMM", RtfLevelNumbersMost));
+  EXPECT_EQ(P[1].Text, u"second numbered paragraph\r");
+  EXPECT_EQ(P[2].Format->NumberingTextBefore.size(), RtfListLabelMost);
+  EXPECT_EQ(P[2].Text, u"lettered\r");
+  EXPECT_EQ(P[3].Format->Numbering, TRichNumbering::None);
+  EXPECT_EQ(P[3].Text, u"After the list.\r");
 }
 
 TEST(RtfReader, TableRowsCarryCellsAndBoundaries) {

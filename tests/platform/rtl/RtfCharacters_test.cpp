@@ -217,6 +217,56 @@ TEST(TRtfListFaces, ReadsEachLevelsNumberingAndLabel) {
   EXPECT_FALSE(F.Level(3, 0));
 }
 
+// A level's text holds at most what Word's levels hold, its characters and
+// among them its numbers, however many its first character counts; what
+// lies beyond is left out and the table reads on.
+TEST(TRtfListFaces, ALevelsTextHoldsAtMostWhatWordsLevelsHold) {
+  const auto Repeat = [](const std::string& S, std::size_t N) {
+    std::string R;
+    for (std::size_t I = 0; I < N; ++I) R += S;
+    return R;
+  };
+  const auto Numbers = [](int N) {
+    std::string Rtf;
+    std::u16string Text;
+    for (int I = 0; I < N; ++I) {
+      Rtf += "\\'0" + std::to_string(I % 9) + ".";
+      Text += {char16_t(I % 9), u'.'};
+    }
+    return std::pair{Rtf, Text};
+  };
+  const auto [Nine, NineText] = Numbers(9);
+  const auto [Ten, TenText] = Numbers(10);
+  const struct {
+    const char* Why;
+    std::string Text;
+    std::u16string Want;
+  } Cases[] = {
+      {"65,535 numbers, counted by a \\u first character", "\\u65535 ?" + Repeat("\\'00", 65535),
+       std::u16string(RtfLevelNumbersMost, u'\0')},
+      {"65,535 numbers, counted by \\u-1", "\\u-1 ?" + Repeat("\\'00", 65535), std::u16string(RtfLevelNumbersMost, u'\0')},
+      {"nine numbers", "\\'12" + Nine, NineText},
+      {"ten numbers: the tenth left out, and what follows it", "\\'14" + Ten, TenText.substr(0, 18)},
+      {"300 characters", "\\u300 ?" + Repeat("x", 300), std::u16string(RtfLevelTextMost, u'x')},
+  };
+  for (const auto& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    TRtfListFaces F;
+    F.ReadListTable("{\\list{\\listlevel\\levelnfc1{\\leveltext" + C.Text + ";}{\\levelnumbers;}\\f2}"
+                    "{\\listlevel\\levelnfc4{\\leveltext\\'02\\'01);}}\\listid4}}");
+    F.ReadOverrideTable("{\\listoverride\\listid4\\ls2}}");
+    const TRtfListLevel* First = F.Level(2, 0);
+    ASSERT_TRUE(First);
+    EXPECT_EQ(First->Text, C.Want);
+    EXPECT_EQ(First->Format, 1);
+    EXPECT_EQ(First->Font, 2);
+    const TRtfListLevel* Second = F.Level(2, 1);
+    ASSERT_TRUE(Second);
+    EXPECT_EQ(Second->Format, 4);
+    EXPECT_EQ(Second->Text, (std::u16string{1, u')'}));
+  }
+}
+
 TEST(TRtfListFaces, MalformedTablesGiveNoFaces) {
   for (const char* Bad : {"", "}", "{\\list{\\listlevel\\f-3}\\listid-1}}", "{\\list{\\listlevel\\f1", "\\bin999999 {"}) {
     SCOPED_TRACE(Bad);
