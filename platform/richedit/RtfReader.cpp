@@ -759,12 +759,12 @@ void TRtfParser::EmitWide(std::u16string_view W) {
 }
 
 void TRtfParser::EmitUnicode(Int64 N) {
-  if (N < 0) N += 65536;
-  if (N < 0 || N > 0xFFFF) {
-    EmitWide(CodePointToUtf16(N < 0 || N > 0x10FFFF ? char32_t(0xFFFD) : char32_t(N)));
+  const char32_t Code = RtfUnicodeCodePoint(N);
+  if (Code > 0xFFFF) {
+    EmitWide(CodePointToUtf16(Code));
     return;
   }
-  const TRtfUnicodeChar C = RtfUnicodeCharacter(char16_t(N), RunFace());
+  const TRtfUnicodeChar C = RtfUnicodeCharacter(char16_t(Code), RunFace());
   switch (C.Kind) {
     case TRtfUnicodeChar::Drop:
       return;
