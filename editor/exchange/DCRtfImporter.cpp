@@ -833,6 +833,11 @@ void TRtfImporter::BreakLine() {
   AddRun(CRLF);
 }
 
+void TRtfImporter::EndCell() {
+  AddRun("\t");
+  FCellEndAt = FStyles->TextAdded();
+}
+
 void TRtfImporter::EndParagraph() {
   ReportDirection();
   FParagraphBreaks = 0;
@@ -947,7 +952,7 @@ void TRtfImporter::Execute() {
             // A nested table's cell and row end like any other cell and row
             // (its "\nonesttables" fallback, a row end for readers without
             // nested tables, is skipped).
-            if (W == "\\nestcell") AddRun("\t");
+            if (W == "\\nestcell") EndCell();
             else if (W == "\\nestrow") EndParagraph();
             P.SkipParameter();
           }
@@ -977,6 +982,7 @@ bool TRtfImporter::CloseGroup() {
     FOuterParagraphStates.pop_back();
   }
   if (FOpenGroups > 0) --FOpenGroups;
+  if (FOpenGroups < FListTextGroups) FListTextGroups = 0;
   // What follows the document's own group (a stray extra brace inside it
   // closes it early) is no part of the document: other readers stop there,
   // and so does this one.
@@ -1312,6 +1318,7 @@ void TRtfImporter::OpenDestination(std::string_view Word, const TRtfWordInfo& In
   if (Word == "\\listtext" || Word == "\\pntext") {
     // The indent is in the text's face, not the list level's.
     IndentListItem();
+    FListTextGroups = FOpenGroups;
     if (Word == "\\listtext")
       if (const int Face = FListFaces.ListTextFont(FText, Pos); Face >= 0) FStyles->SetListFace(Face);
     return;
@@ -1329,8 +1336,15 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwStrike: St.SetStyle(fsStrikeOut, P.CurrentChar() != '0'); break;
     case rwUl: St.SetStyle(fsUnderline, P.CurrentChar() != '0'); break;
     case rwUlnone: St.SetStyle(fsUnderline, false); break;
-    case rwCell:
-    case rwTab: AddRun("\t"); break;
+    case rwCell: EndCell(); break;
+    case rwTab:
+      // A list text that is a TAB alone, opening a table's cell, is parted
+      // from the cell before by that cell's TAB already. A second TAB would
+      // go, as the editor's smart TAB does, to the word after the one the
+      // row above has there: each row's item a word further right.
+      if (FListTextGroups > 0 && FStyles->TextAdded() == FCellEndAt) break;
+      AddRun("\t");
+      break;
     // Page and column breaks end the line as a line break does, inside the
     // paragraph; a section's end and a row's end the paragraph too.
     case rwPage:
