@@ -145,12 +145,12 @@ Integer TDCRtfParser::ScanControl() {
   }
   ++FSourcePtr;
   const char* Start = FSourcePtr;
-  for (;;) {
-    const char C = *FSourcePtr;
-    // "_" is no letter: "\_" is the non-breaking hyphen, a symbol.
-    if ((C >= 'a' && C <= 'z') || (C >= 'A' && C <= 'Z') || C == '*') ++FSourcePtr;
-    else break;
-  }
+  // "\*" is a control symbol of its own; a star anywhere else is text, and
+  // ends the word before it ("\par*After"). "_" is no letter either: "\_"
+  // is the non-breaking hyphen, a symbol.
+  if (*FSourcePtr == '*') ++FSourcePtr;
+  else
+    while ((*FSourcePtr >= 'a' && *FSourcePtr <= 'z') || (*FSourcePtr >= 'A' && *FSourcePtr <= 'Z')) ++FSourcePtr;
   RtfWordIndex = LookupWord(Start, size_t(FSourcePtr - Start));
   return RtfWordIndex >= 0 ? rtkWord : rtkOtherWord;
 }
@@ -833,6 +833,11 @@ void TRtfImporter::BreakLine() {
   AddRun(CRLF);
 }
 
+void TRtfImporter::EndCell() {
+  AddRun("\t");
+  FCellEndAt = FStyles->TextAdded();
+}
+
 void TRtfImporter::EndParagraph() {
   ReportDirection();
   FParagraphBreaks = 0;
@@ -907,14 +912,18 @@ void TRtfImporter::Execute() {
         // A control symbol is a backslash alone before its character.
         const bool Symbol = P.SourcePtr() - P.TokenPtr() == 1;
         const char After = P.CurrentChar();
-        if (Symbol && (After == '~' || After == '_' || After == '-')) {
-          if (const char16_t C = RtfSymbolCharacter(After, /*Narrow=*/true)) AddWideChar(C);
-          P.StepChar();
-        } else if (Symbol && (P.CurrentChar() == '\r' || P.CurrentChar() == '\n')) {
+        if (Symbol && (After == '\r' || After == '\n')) {
           // A lone backslash ending a source line is a paragraph mark (as
           // Cocoa writes them); after a control word the line end is only
           // the source's own layout.
           EndParagraph();
+        } else if (Symbol && After != '\t' && !IsDigit(After) && After != 0) {
+          // A symbol stands for its character, or for none: "\:" and "\|"
+          // mark an index entry's and a formula's parts, no text.
+          if (const char16_t C = RtfSymbolCharacter(After, /*Narrow=*/true)) AddWideChar(C);
+          P.StepChar();
+          // No blank ends a symbol: one after it is text.
+          FPrevOverride = rtkChar;
         } else {
           P.GetTokenString(S);
           // Seen as a view, a word is told from each of these by its length
@@ -943,7 +952,7 @@ void TRtfImporter::Execute() {
             // A nested table's cell and row end like any other cell and row
             // (its "\nonesttables" fallback, a row end for readers without
             // nested tables, is skipped).
-            if (W == "\\nestcell") AddRun("\t");
+            if (W == "\\nestcell") EndCell();
             else if (W == "\\nestrow") EndParagraph();
             P.SkipParameter();
           }
@@ -973,6 +982,7 @@ bool TRtfImporter::CloseGroup() {
     FOuterParagraphStates.pop_back();
   }
   if (FOpenGroups > 0) --FOpenGroups;
+  if (FOpenGroups < FListTextGroups) FListTextGroups = 0;
   // What follows the document's own group (a stray extra brace inside it
   // closes it early) is no part of the document: other readers stop there,
   // and so does this one.
@@ -1317,6 +1327,7 @@ void TRtfImporter::OpenDestination(std::string_view Word, const TRtfWordInfo& In
   if (Word == "\\listtext" || Word == "\\pntext") {
     // The indent is in the text's face, not the list level's.
     IndentListItem();
+    FListTextGroups = FOpenGroups;
     if (Word == "\\listtext")
       if (const int Face = FListFaces.ListTextFont(FText, Pos); Face >= 0) FStyles->SetListFace(Face);
     return;
@@ -1334,8 +1345,15 @@ void TRtfImporter::DoWord(Integer Code) {
     case rwStrike: St.SetStyle(fsStrikeOut, P.CurrentChar() != '0'); break;
     case rwUl: St.SetStyle(fsUnderline, P.CurrentChar() != '0'); break;
     case rwUlnone: St.SetStyle(fsUnderline, false); break;
-    case rwCell:
-    case rwTab: AddRun("\t"); break;
+    case rwCell: EndCell(); break;
+    case rwTab:
+      // A list text that is a TAB alone, opening a table's cell, is parted
+      // from the cell before by that cell's TAB already. A second TAB would
+      // go, as the editor's smart TAB does, to the word after the one the
+      // row above has there: each row's item a word further right.
+      if (FListTextGroups > 0 && FStyles->TextAdded() == FCellEndAt) break;
+      AddRun("\t");
+      break;
     // Page and column breaks end the line as a line break does, inside the
     // paragraph; a section's end and a row's end the paragraph too.
     case rwPage:
@@ -1575,17 +1593,15 @@ void TRtfImporter::AddUnicodeMeaning(TRtfUnicodeChar C) {
 
 void TRtfImporter::AddUnicodeChar() {
   TDCRtfParser& P = *FParser;
-  AnsiString S;
-  Integer Value;
-  // Writers put code units above 32767 as negative numbers.
-  const bool Negative = P.CurrentChar() == '-' && IsDigit(P.NextChar());
-  if (Negative) P.StepChar();
-  Integer Tok = P.Peek(S);
-  if (Tok != rtkInteger || !ParseInt(S, Value)) return;  // the next token is ordinary content
-  P.NextToken();
-  if (Negative) Value = -Value;
-  AddWideChar(WCHAR(Value & 0xFFFF));
-  FFallback.Unicode(FStyles->UnicodeSkip(), Value);
+  // The word and its number as the grammar reads them: a number past 32
+  // bits is no character, and none of its digits is text.
+  std::size_t Pos = std::size_t(P.TokenPtr() - FText.data());
+  const TRtfToken T = RtfReadControl(FText, Pos);
+  if (!T.HasParam) return;  // what follows is ordinary content
+  P.SkipParameter();
+  // A character beyond the basic plane goes in as its two code units.
+  for (const char16_t Unit : CodePointToUtf16(RtfUnicodeCodePoint(T.Param))) AddWideChar(Unit);
+  FFallback.Unicode(FStyles->UnicodeSkip(), T.Param);
 }
 
 // ---------------------------------------------------------------------------

@@ -371,6 +371,8 @@ private:
   void BreakLine();
   // A paragraph's end: its lines learn its direction.
   void EndParagraph();
+  // A table cell's end: a TAB on the editor's line.
+  void EndCell();
   void ReportDirection();
   // Fields and shapes: see TZone. Whether Word opened a zone or a part of
   // one.
@@ -432,6 +434,11 @@ private:
   // The document's group has closed inside an action.
   bool FEnded = false;
   TRtfListFaces FListFaces;
+  // FOpenGroups inside the list text being read ("\listtext", "\pntext");
+  // 0 outside one.
+  size_t FListTextGroups = 0;
+  // TextAdded() just after the last cell's end.
+  std::size_t FCellEndAt = std::size_t(-1);
   // The document's page, and what its first section says of its own; the
   // first \sect ends that section.
   TRtfPageGeometry FDocumentPage, FFirstSectionPage;

@@ -158,6 +158,11 @@ char16_t WordGalleryBullet(char16_t Unit) {
 
 }  // namespace
 
+char32_t RtfUnicodeCodePoint(Int64 N) {
+  if (N < 0) N += 65536;
+  return N < 0 || N > 0x10FFFF ? char32_t(0xFFFD) : char32_t(N);
+}
+
 TRtfUnicodeChar RtfUnicodeCharacter(char16_t Unit, TRtfRunFace Run) {
   using K = TRtfUnicodeChar;
   if (Unit >= 0xF020 && Unit <= 0xF0FF) {

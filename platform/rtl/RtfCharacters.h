@@ -69,6 +69,12 @@ struct TRtfUnicodeChar {
   char16_t Char = 0;
 };
 
+// The character a "\uN" stands for: a negative N is a 16-bit code unit
+// written signed (N + 65536), any other a code point, those above 65535
+// included (a character beyond the basic plane in one word); a number
+// that names no character (past U+10FFFF, or below -65536) is U+FFFD.
+char32_t RtfUnicodeCodePoint(Int64 N);
+
 // The meaning of the code unit of a "\uN" (N taken modulo 65536) in a run
 // of face Run:
 // - Word's numbering of a symbol font's codes, U+F020-U+F0FF: the DEL code

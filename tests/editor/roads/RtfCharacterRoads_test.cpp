@@ -11,6 +11,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "editor/base/EdLibrary.h"
 #include "platform/forms/Forms.h"
@@ -164,30 +165,39 @@ TEST_F(RtfCharacterRoads, EveryRoadShowsWhatLibreOfficeReads) {
 // List texts as Word and LibreOffice show them, and as the editor saves
 // them: what is read back from the saved RTF is what the original shows.
 TEST_F(RtfCharacterRoads, ListTextsReadAndSavedAsTheOriginalShowsThem) {
-  // Three rows whose second cell holds a nested list item.
-  std::string Rows;
-  for (int Row = 0; Row < 3; ++Row)
-    Rows += "\\trowd\\cellx2000\\cellx6000\\pard\\intbl A\\cell {\\listtext\\pard\\plain\\f2 \\'b7\\tab}"
-            "\\pard\\intbl\\ls1\\ilvl2 B\\cell\\row\n";
-  const std::string Table = Fonts +
-                            "{\\*\\listtable{\\list{\\listlevel\\f2}{\\listlevel\\f2}{\\listlevel\\f2}\\listid1}}"
-                            "{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\n" +
-                            Rows + "\\pard After\\par}";
-  const fs::path TableIn = Work.Path() / "list-table.rtf";
-  std::ofstream(TableIn, std::ios::binary) << Table;
+  // Rows whose second cell holds a nested list item: three with a bullet,
+  // and a thousand whose list text is a TAB alone.
+  const auto Table = [&](const char* Name, int Count, const char* ListText) {
+    std::string Rows;
+    for (int Row = 0; Row < Count; ++Row)
+      Rows += std::string("\\trowd\\cellx2000\\cellx6000\\pard\\intbl A\\cell {\\listtext") + ListText +
+              "}\\pard\\intbl\\ls1\\ilvl2 B\\cell\\row\n";
+    const fs::path In = Work.Path() / Name;
+    std::ofstream(In, std::ios::binary) << Fonts
+                                        << "{\\*\\listtable{\\list{\\listlevel\\f2}{\\listlevel\\f2}{\\listlevel\\f2}"
+                                           "\\listid1}}{\\*\\listoverridetable{\\listoverride\\listid1\\ls1}}\n"
+                                        << Rows << "\\pard After\\par}";
+    return In;
+  };
+  const fs::path TableIn = Table("list-table.rtf", 3, "\\pard\\plain\\f2 \\'b7\\tab");
+  const fs::path TabTableIn = Table("list-tab-table.rtf", 1000, "\\tab");
+  std::string TabRows;
+  for (int Row = 0; Row < 1000; ++Row) TabRows += "AB";
   // LibreOffice's bullet face marked Japanese, its dash a list text.
   const fs::path DashIn = Work.Path() / "list-dash.rtf";
   std::ofstream(DashIn, std::ios::binary) << Fonts << "{\\listtext\\pard\\plain\\f12 \\'96\\tab}Item\\par}";
   const struct {
     const char* Why;
     fs::path In;
-    const char* Want;  // Word's and LibreOffice's text, blanks and line ends left out
+    std::string Want;  // Word's and LibreOffice's text, blanks and line ends left out
+    int Rows = 0;      // a table's rows, each on its line and every line alike
   } Documents[] = {
       {"Word's bullets in list faces the font table lacks",
        fs::path(SX_SOURCE_DIR) / "tests/fixtures/rtf/list-bullet-face-missing.rtf",
        "Word'sbullets,thelistfacesmissingfromthefonttable:\u2022Roundbullet\u25AASquarebullet\u2713Checkbullet"
        "\u27A2Arrowbullet"},
-      {"list items in a table's second cells", TableIn, "A\u2022BA\u2022BA\u2022BAfter"},
+      {"list items in a table's second cells", TableIn, "A\u2022BA\u2022BA\u2022BAfter", 3},
+      {"list texts of a TAB alone in a table's second cells", TabTableIn, TabRows + "After", 1000},
       {"OpenSymbol's dash marked Japanese", DashIn, "\u2013Item"},
   };
   for (const auto& C : Documents) {
@@ -199,19 +209,25 @@ TEST_F(RtfCharacterRoads, ListTextsReadAndSavedAsTheOriginalShowsThem) {
         SCOPED_TRACE(In.filename().string());
         const std::string Text = PageText(In, R.Input);
         EXPECT_EQ(Squeezed(Text), C.Want) << Text;
-        if (C.In != TableIn) continue;
+        if (C.Rows == 0) continue;
         // A row's list item opens with its level's blanks, the same in
-        // every row: the rows' lines are one line three times.
+        // every row: on each page the rows' lines are one line again and
+        // again (pdftotext lays out each page by itself).
         std::istringstream Lines(Text);
-        std::set<std::string> RowLines;
+        std::vector<std::set<std::string>> PageRows(1);
         int RowCount = 0;
-        for (std::string Line; std::getline(Lines, Line);)
-          if (Line.find('B') != std::string::npos) {
-            RowLines.insert(Line);
-            ++RowCount;
+        for (std::string Line; std::getline(Lines, Line);) {
+          if (!Line.empty() && Line.front() == '\f') {
+            Line.erase(0, 1);
+            PageRows.emplace_back();
           }
-        EXPECT_EQ(RowCount, 3) << Text;
-        EXPECT_EQ(RowLines.size(), 1u) << Text;
+          if (Line.find('B') == std::string::npos) continue;
+          PageRows.back().insert(Line);
+          ++RowCount;
+        }
+        EXPECT_EQ(RowCount, C.Rows);
+        for (const std::set<std::string>& Rows : PageRows)
+          EXPECT_LE(Rows.size(), 1u) << "[" << *Rows.begin() << "]\n[" << *Rows.rbegin() << "]";
       }
     }
   }

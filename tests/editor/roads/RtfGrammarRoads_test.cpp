@@ -105,6 +105,13 @@ std::vector<TCase> Cases() {
                  "a starred word that names no destination is read"});
   All.push_back({Head + "a{\\*\\unknownword gone}b{\\b \\*\\unknownword gone}c\\par}", "abc",
                  "a starred unknown word skips its group, wherever it stands"});
+  All.push_back({Head + "Before\\par*After\\par One {\\b*Bold} two{\\i\\*\\unknownword gone} three\\par}",
+                 "Before*AfterOne*Boldtwothree", "a star after a word is text; only \\* is the star that marks"});
+  All.push_back({Head + "Colon\\:mark, bar\\|mark, tilde\\~mark\\par}", "Colonmark,barmark,tildemark",
+                 "\\: and \\| show no text"});
+  All.push_back({Head + "a\\u123456789012 ?b\\u-99999 ?c\\u128512 ?d{\\uc0 \\u128515}e\\par}",
+                 "a\uFFFDb\uFFFDc\U0001F600d\U0001F603e",
+                 "a \\u past 32 bits or below -65536 is no character; one above 65535 is that character"});
   // The fallback of "\u": each text byte, "\'hh", control word or symbol,
   // and "\bin" with its data, counts one; a brace ends it.
   const struct {

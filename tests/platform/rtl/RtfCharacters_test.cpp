@@ -31,6 +31,18 @@ TEST(RtfFontCodePage, TheFontsOwnPageThenItsCharsetThenTheDocuments) {
   }
 }
 
+TEST(RtfUnicodeCodePoint, ANegativeNumberIsACodeUnitAndOneAboveTheBasicPlaneItsCharacter) {
+  const struct {
+    Int64 N;
+    char32_t Want;
+  } Cases[] = {
+      {65, U'A'},          {-3913, 0xF0B7},     {-1, 0xFFFF},         {-65536, 0},
+      {-65537, 0xFFFD},    {65535, 0xFFFF},     {128512, 0x1F600},    {0x10FFFF, 0x10FFFF},
+      {0x110000, 0xFFFD},  {0x7FFFFFFF, 0xFFFD}, {-0x7FFFFFFF, 0xFFFD}, {55357, 0xD83D},
+  };
+  for (const auto& C : Cases) EXPECT_EQ(RtfUnicodeCodePoint(C.N), C.Want) << C.N;
+}
+
 TEST(RtfUnicodeCharacter, DecidesByTheRunsFace) {
   using K = TRtfUnicodeChar;
   const TRtfRunFace Text{}, SymbolRun{true, true, false, false}, SymbolFaceAsText{false, true, false, false},
