@@ -248,6 +248,7 @@ struct TWinState {
   UINT_PTR NextThreadTimerId = 1;
   std::vector<std::shared_ptr<THook>> Hooks;
   std::uintptr_t NextHook = 1;
+  std::map<int, int> RunningHooks;  // kind -> chains of it being called now
   // Input state
   HWND Focus = nullptr, Active = nullptr, Capture = nullptr;
   bool AppActive = false;

@@ -130,3 +130,41 @@ TEST_F(THooks, CallWndProcSeesSentMessagesAndMouseHookMaySwallow) {
   UnhookWindowsHookEx(CallHook);
   UnhookWindowsHookEx(MouseHook);
 }
+
+namespace {
+struct TRunningSeen {
+  bool Keyboard = false, Mouse = false;
+};
+std::vector<TRunningSeen> RunningInKeyHook;
+HHOOK RunningKeyHook;
+LRESULT RecordsRunning(int Code, WPARAM W, LPARAM L) {
+  RunningInKeyHook.push_back({HookRunning(WH_KEYBOARD), HookRunning(WH_MOUSE)});
+  return CallNextHookEx(RunningKeyHook, Code, W, L);
+}
+}  // namespace
+
+// Code a hook runs can tell it is inside the hook (and of which kind); the
+// message handlers of the key the hook let through are not.
+TEST_F(THooks, HookRunningHoldsOnlyWhileTheChainRuns) {
+  HWND H = Make(Popup, Bounds(0, 0, 50, 50));
+  SetFocus(H);
+  Pump();
+  RunningInKeyHook.clear();
+  std::vector<bool> RunningInHandler;
+  On(H, [&](HWND, UINT M, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (M == WM_KEYDOWN) RunningInHandler.push_back(HookRunning(WH_KEYBOARD));
+    return std::nullopt;
+  });
+  RunningKeyHook = SetWindowsHookExA(WH_KEYBOARD, RecordsRunning, nullptr, 0);
+  EXPECT_FALSE(HookRunning(WH_KEYBOARD));
+  Screen().KeyPress('A');
+  Pump();
+  ASSERT_FALSE(RunningInKeyHook.empty());
+  for (const TRunningSeen& S : RunningInKeyHook) {
+    EXPECT_TRUE(S.Keyboard);
+    EXPECT_FALSE(S.Mouse);
+  }
+  EXPECT_EQ(RunningInHandler, std::vector<bool>{false});
+  EXPECT_FALSE(HookRunning(WH_KEYBOARD));
+  UnhookWindowsHookEx(RunningKeyHook);
+}
