@@ -151,7 +151,6 @@ TEST_F(BarFormHooksTest, AnotherFormUsesTheMainFormsShortcutsWhenAllowed) {
 // before the key typed after the shortcut reaches the focused edit.
 TEST_F(BarFormHooksTest, AShortcutsItemRunsAfterTheKeyboardHookBeforeTheNextKey) {
   auto* Save = Add<TdxBarButton>("Save", "Save");
-  Save->SetShortCut(TextToShortCut("Ctrl+S"));
   auto* Edit = new TEdit(Form);
   Edit->SetParent(Form);
   Edit->SetBounds(10, 120, 200, 24);
@@ -163,20 +162,30 @@ TEST_F(BarFormHooksTest, AShortcutsItemRunsAfterTheKeyboardHookBeforeTheNextKey)
       InKeyboardHook.push_back(HookRunning(WH_KEYBOARD));
       EditTextThen.push_back(Edit->GetText());
     }
-  } Probe;
-  Probe.Edit = Edit;
-  Save->OnClick = TNotifyEvent(&Probe, &TProbe::Click);
+  };
   Show();
-  Edit->SetFocus();
-  Settle();
-  HeadlessDisplay().KeyDown(VK_CONTROL);
-  HeadlessDisplay().KeyPress('S');
-  HeadlessDisplay().KeyUp(VK_CONTROL);
-  HeadlessDisplay().KeyPress('X');
-  Settle();
-  ASSERT_EQ(Probe.InKeyboardHook, std::vector<bool>{false});
-  EXPECT_EQ(Probe.EditTextThen[0], "") << "the click came before the key typed after it";
-  EXPECT_EQ(Edit->GetText(), "x");
+  // With a modifier its release comes between; without, the next key
+  // follows the shortcut's own.
+  for (const char* Key : {"Ctrl+S", "F9"}) {
+    SCOPED_TRACE(Key);
+    TProbe Probe;
+    Probe.Edit = Edit;
+    Save->SetShortCut(TextToShortCut(Key));
+    Save->OnClick = TNotifyEvent(&Probe, &TProbe::Click);
+    Edit->SetText("");
+    Edit->SetFocus();
+    Settle();
+    const bool Ctrl = Key[0] == 'C';
+    if (Ctrl) HeadlessDisplay().KeyDown(VK_CONTROL);
+    HeadlessDisplay().KeyPress(Ctrl ? 'S' : VK_F9);
+    if (Ctrl) HeadlessDisplay().KeyUp(VK_CONTROL);
+    HeadlessDisplay().KeyPress('X');
+    Settle();
+    ASSERT_EQ(Probe.InKeyboardHook, std::vector<bool>{false});
+    EXPECT_EQ(Probe.EditTextThen[0], "") << "the click came before the key typed after it";
+    EXPECT_EQ(Edit->GetText(), "x");
+    Save->OnClick = TNotifyEvent();
+  }
 }
 
 // Between the hook that found the shortcut and the click, the item may go

@@ -168,3 +168,35 @@ TEST_F(THooks, HookRunningHoldsOnlyWhileTheChainRuns) {
   EXPECT_FALSE(HookRunning(WH_KEYBOARD));
   UnhookWindowsHookEx(RunningKeyHook);
 }
+
+namespace {
+HHOOK PostingKeyHook;
+HWND PostTo;
+LRESULT EatsAAndPosts(int Code, WPARAM W, LPARAM L) {
+  if (Code == HC_ACTION && W == 'A') {
+    if (!(L & (1u << 31))) PostMessageA(PostTo, WM_USER, 0, 0);
+    return 1;
+  }
+  return CallNextHookEx(PostingKeyHook, Code, W, L);
+}
+}  // namespace
+
+// What a keyboard hook posts while it eats a key is read before the keys
+// behind the eaten one, within the same pump.
+TEST_F(THooks, AMessageAHookPostsComesBeforeTheKeysBehindTheKeyItAte) {
+  HWND H = Make(Popup, Bounds(0, 0, 50, 50));
+  SetFocus(H);
+  Pump();
+  PostTo = H;
+  std::vector<UINT> Seen;
+  On(H, [&](HWND, UINT M, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (M == WM_USER || M == WM_KEYDOWN) Seen.push_back(M);
+    return std::nullopt;
+  });
+  PostingKeyHook = SetWindowsHookExA(WH_KEYBOARD, EatsAAndPosts, nullptr, 0);
+  Screen().KeyPress('A');
+  Screen().KeyPress('B');
+  Pump();
+  EXPECT_EQ(Seen, (std::vector<UINT>{WM_USER, WM_KEYDOWN}));
+  UnhookWindowsHookEx(PostingKeyHook);
+}
