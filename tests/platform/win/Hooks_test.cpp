@@ -4,8 +4,17 @@
 #include "WinTestSupport.h"
 
 namespace {
-using THooks = TWinTest;
 constexpr DWORD Popup = WS_POPUP | WS_VISIBLE;
+class THooks : public TWinTest {
+protected:
+  // A window with the keyboard focus, for the keys a test types.
+  HWND FocusedPopup() {
+    HWND H = Make(Popup, Bounds(0, 0, 50, 50));
+    SetFocus(H);
+    Pump();
+    return H;
+  }
+};
 
 struct THookLog {
   std::vector<std::pair<int, WPARAM>> Calls;  // code, key or message
@@ -146,9 +155,7 @@ LRESULT RecordsRunning(int Code, WPARAM W, LPARAM L) {
 // Code a hook runs can tell it is inside the hook (and of which kind); the
 // message handlers of the key the hook let through are not.
 TEST_F(THooks, HookRunningHoldsOnlyWhileTheChainRuns) {
-  HWND H = Make(Popup, Bounds(0, 0, 50, 50));
-  SetFocus(H);
-  Pump();
+  HWND H = FocusedPopup();
   RunningInKeyHook.clear();
   std::vector<bool> RunningInHandler;
   On(H, [&](HWND, UINT M, WPARAM, LPARAM) -> std::optional<LRESULT> {
@@ -184,9 +191,7 @@ LRESULT EatsAAndPosts(int Code, WPARAM W, LPARAM L) {
 // What a keyboard hook posts while it eats a key is read before the keys
 // behind the eaten one, within the same pump.
 TEST_F(THooks, AMessageAHookPostsComesBeforeTheKeysBehindTheKeyItAte) {
-  HWND H = Make(Popup, Bounds(0, 0, 50, 50));
-  SetFocus(H);
-  Pump();
+  HWND H = FocusedPopup();
   PostTo = H;
   std::vector<UINT> Seen;
   On(H, [&](HWND, UINT M, WPARAM, LPARAM) -> std::optional<LRESULT> {
