@@ -514,10 +514,7 @@ bool TdxBarItemLinks::FindShortCut(TShortCut AShortCut) {
       continue;
     }
     if (It->GetShortCut() == AShortCut && It->CanClick()) {
-      It->SetClickedLink(L);
-      TcxObjectLinkGuard Alive(It);
-      It->Click();
-      if (Alive.Alive() && It->ClickedLink() == L) It->SetClickedLink(nullptr);
+      dxBarClickShortCutItem(It, L);
       return true;
     }
     // A split button's menu is part of the button: its shortcuts work too.

@@ -4,6 +4,8 @@
 // owner form's messages, the hint timing, popup menus and their links.
 #include <algorithm>
 #include <cctype>
+#include <deque>
+#include <memory>
 #include "bars/items/dxBarItems.h"
 #include "bars/model/dxBar.h"
 #include "bars/model/dxBarCustomizingHooks.h"
@@ -42,6 +44,13 @@
 #include "platform/win/Window.h"
 
 namespace {
+// A shortcut's item waiting for its click; the guard learns if it goes.
+struct TPendingClick {
+  TdxBarItem* Item = nullptr;
+  TdxBarItemLink* Link = nullptr;
+  std::unique_ptr<TcxObjectLinkGuard> Alive;
+};
+
 struct TUnitState {
   HHOOK Keyboard = nullptr, Mouse = nullptr, CallWnd = nullptr;
   TdxBarHintWindow* Hint = nullptr;
@@ -52,6 +61,7 @@ struct TUnitState {
   bool InMouseHook = false, InCallWndHook = false;
   std::vector<TCustomdxBarControl*> ToFree;
   bool FreePosted = false;
+  std::deque<TPendingClick> PendingClicks;  // one posted message each, in order
   // Hint timing.
   TdxBarManager* HintManager = nullptr;
   TCustomdxBarControl* HintBar = nullptr;
@@ -78,10 +88,37 @@ void FreePending() {
 }
 
 constexpr UINT WM_DXBAR_SHOWPENDING = WM_USER + 5;
+constexpr UINT WM_DXBAR_CLICKSHORTCUT = WM_USER + 6;
+
+void ClickShortCutItemNow(TdxBarItem* AItem, TdxBarItemLink* ALink) {
+  AItem->SetClickedLink(ALink);
+  TcxObjectLinkGuard Alive(AItem);
+  AItem->Click();
+  if (Alive.Alive() && AItem->ClickedLink() == ALink) AItem->SetClickedLink(nullptr);
+}
+
+bool HasLink(const TdxBarItem* AItem, const TdxBarItemLink* ALink) {
+  for (Integer I = 0; I < AItem->GetLinkCount(); ++I)
+    if (AItem->GetLink(I) == ALink) return true;
+  return false;
+}
+
+void ClickPendingShortCut() {
+  if (U().PendingClicks.empty()) return;
+  TPendingClick C = std::move(U().PendingClicks.front());
+  U().PendingClicks.pop_front();
+  if (!C.Alive->Alive()) return;
+  // Disabled meanwhile: Click itself refuses.
+  ClickShortCutItemNow(C.Item, HasLink(C.Item, C.Link) ? C.Link : nullptr);
+}
 
 void UtilityWndProc(TMessage& M) {
   if (M.Msg == WM_DXBAR_FREE) {
     FreePending();
+    return;
+  }
+  if (M.Msg == WM_DXBAR_CLICKSHORTCUT) {
+    ClickPendingShortCut();
     return;
   }
   if (M.Msg == WM_DXBAR_SHOWPENDING) {
@@ -499,6 +536,16 @@ void dxBarFreeLater(TCustomdxBarControl* ABar) {
   }
 }
 
+void dxBarClickShortCutItem(TdxBarItem* AItem, TdxBarItemLink* ALink) {
+  TUnitState& S = U();
+  if (S.Utility && HookRunning(WH_KEYBOARD)) {
+    S.PendingClicks.push_back({AItem, ALink, std::make_unique<TcxObjectLinkGuard>(AItem)});
+    if (PostMessageA(S.Utility, WM_DXBAR_CLICKSHORTCUT, 0, 0)) return;
+    S.PendingClicks.pop_back();
+  }
+  ClickShortCutItemNow(AItem, ALink);
+}
+
 bool& dxBarCaptionButtonFlag() { return U().CaptionButton; }
 HWND dxBarCaptureWindow() { return U().Utility; }
 
@@ -550,6 +597,7 @@ void dxBarManagerRemoved(TdxBarManager* AManager) {
   }
   if (BarManagers().Count() > 0) return;
   FreePending();
+  S.PendingClicks.clear();
   if (S.CallWnd) UnhookWindowsHookEx(S.CallWnd);
   if (S.Mouse) UnhookWindowsHookEx(S.Mouse);
   if (S.Keyboard) UnhookWindowsHookEx(S.Keyboard);

@@ -965,6 +965,13 @@ void dxBarShowPendingBars(TdxBarManager* AManager, TdxDockControl* ADock);
 bool dxBarIsPendingBar(TdxBar* ABar);
 // The same for every manager once the messages now queued are handled.
 void dxBarShowPendingBarsLater();
+// Runs the item a shortcut found, as clicked through ALink. Found inside a
+// keyboard hook, the click waits until the hook has returned (a message the
+// queue delivers before any later input): the item's work may read input
+// itself (a modal window, a report build draining keys), which must not
+// happen while the key that started it is still being read. An item that
+// goes or turns disabled meanwhile is not clicked.
+void dxBarClickShortCutItem(TdxBarItem* AItem, TdxBarItemLink* ALink);
 // Every open menu of a manager makes its shadow again.
 void dxBarRefreshShadows(TdxBarManager* AManager);
 // The built-in dock site of a style, made on first use.

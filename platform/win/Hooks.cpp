@@ -93,8 +93,22 @@ bool HookInstalled(int Kind) {
   return false;
 }
 
+bool HookRunning(int Kind) {
+  const auto& Running = WinState().RunningHooks;
+  auto It = Running.find(Kind);
+  return It != Running.end() && It->second > 0;
+}
+
 LRESULT HookCall(int Kind, int Code, WPARAM W, LPARAM L) {
   auto First = NextOlder(Kind, ~std::uintptr_t(0));
   if (!First) return 0;
+  ++WinState().RunningHooks[Kind];
+  // Looked up again on the way out: the hook may have renewed the state.
+  struct TLeave {
+    int Kind;
+    ~TLeave() {
+      if (int& N = WinState().RunningHooks[Kind]; N > 0) --N;
+    }
+  } Leave{Kind};
   return First->Proc(Code, W, L);
 }

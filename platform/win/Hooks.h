@@ -10,3 +10,8 @@ HHOOK SetWindowsHookExA(int Kind, HOOKPROC Proc, HINSTANCE Module, DWORD ThreadI
 inline HHOOK SetWindowsHookEx(int K, HOOKPROC P, HINSTANCE M, DWORD T) { return SetWindowsHookExA(K, P, M, T); }
 BOOL UnhookWindowsHookEx(HHOOK Hook);
 LRESULT CallNextHookEx(HHOOK Hook, int Code, WPARAM W, LPARAM L);
+
+// True while the layer is inside a hook chain of Kind (the input or message
+// that called it is still being read). Work a hook starts that reads input
+// itself (a modal loop, a drain of keys) belongs after the hook returns.
+bool HookRunning(int Kind);

@@ -367,9 +367,12 @@ bool InputRetrieve(MSG& Out, HWND Filter, UINT Min, UINT Max, bool Remove) {
       Drop();
     }
     int Code = Remove ? HC_ACTION : HC_NOREMOVE;
+    const std::uint64_t PostSerial = St.PostSerial;
     if (IsKey(E)) {
       if (HookInstalled(WH_KEYBOARD) && HookCall(WH_KEYBOARD, Code, E.Msg.wParam, E.Msg.lParam)) {
         if (!Remove) Drop();
+        // What the hook posted comes before the input behind the key it ate.
+        if (St.PostSerial != PostSerial) return false;
         I = 0;
         continue;
       }
@@ -384,6 +387,7 @@ bool InputRetrieve(MSG& Out, HWND Filter, UINT Min, UINT Max, bool Remove) {
         if (E.Kind == TRawInput::Wheel) Mh.mouseData = DWORD(HIWORD(E.Msg.wParam)) << 16;
         if (HookCall(WH_MOUSE, Code, E.Msg.message, LPARAM(&Mh))) {
           if (!Remove) Drop();
+          if (St.PostSerial != PostSerial) return false;
           I = 0;
           continue;
         }

@@ -117,6 +117,7 @@ BOOL PostMessageA(HWND Wnd, UINT Msg, WPARAM W, LPARAM L) {
       M.pt = St.CursorPos;
       St.Posted.push_back(M);
     }
+    ++St.PostSerial;
   }
   Display().Wake();
   return TRUE;
@@ -150,26 +151,34 @@ BOOL PeekMessageA(MSG* Out, HWND Filter, UINT Min, UINT Max, UINT Flags) {
   if (!Types) Types = QS_ALLINPUT;
   MSG M;
   bool Found = false;
-  if (Types & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_HOTKEY)) {
-    std::lock_guard<std::mutex> Lock(St.PostLock);
-    for (auto It = St.Posted.begin(); It != St.Posted.end(); ++It) {
-      if (!MatchesWindow(Filter, It->hwnd) || !WinRangeIncludes(Min, Max, It->message)) continue;
-      M = *It;
-      if (Remove) St.Posted.erase(It);
-      Found = true;
-      break;
+  const bool PostedTypes = Types & (QS_POSTMESSAGE | QS_ALLPOSTMESSAGE | QS_HOTKEY);
+  while (true) {
+    if (PostedTypes) {
+      std::lock_guard<std::mutex> Lock(St.PostLock);
+      for (auto It = St.Posted.begin(); It != St.Posted.end(); ++It) {
+        if (!MatchesWindow(Filter, It->hwnd) || !WinRangeIncludes(Min, Max, It->message)) continue;
+        M = *It;
+        if (Remove) St.Posted.erase(It);
+        Found = true;
+        break;
+      }
     }
+    if (!Found && St.QuitPosted && WinRangeIncludes(Min, Max, WM_QUIT) &&
+        (Types & QS_POSTMESSAGE)) {
+      M = MSG();
+      M.message = WM_QUIT;
+      M.wParam = WPARAM(St.QuitCode);
+      Stamp(M);
+      if (Remove) St.QuitPosted = false;
+      Found = true;
+    }
+    if (Found || !(Types & QS_INPUT)) break;
+    // A hook that ate input may have posted (a shortcut's command): that
+    // message comes before the input behind the eaten one.
+    const std::uint64_t Serial = St.PostSerial;
+    Found = InputRetrieve(M, Filter, Min, Max, Remove);
+    if (Found || !PostedTypes || St.PostSerial == Serial) break;
   }
-  if (!Found && St.QuitPosted && WinRangeIncludes(Min, Max, WM_QUIT) &&
-      (Types & QS_POSTMESSAGE)) {
-    M = MSG();
-    M.message = WM_QUIT;
-    M.wParam = WPARAM(St.QuitCode);
-    Stamp(M);
-    if (Remove) St.QuitPosted = false;
-    Found = true;
-  }
-  if (!Found && (Types & QS_INPUT)) Found = InputRetrieve(M, Filter, Min, Max, Remove);
   if (!Found && (Types & QS_PAINT) && WinRangeIncludes(Min, Max, WM_PAINT)) {
     if (HWND P = PaintFind(Filter == ThreadOnly ? nullptr : Filter); P && Filter != ThreadOnly) {
       M = MSG();

@@ -10,7 +10,9 @@
 // The layer serves one GUI thread; only PostMessage and PostThreadMessage may
 // come from other threads (they lock the posted queue).
 #pragma once
+#include <atomic>
 #include <bitset>
+#include <cstdint>
 #include <deque>
 #include <map>
 #include <memory>
@@ -241,6 +243,7 @@ struct TWinState {
   // Queue
   std::mutex PostLock;
   std::deque<MSG> Posted;
+  std::atomic<std::uint64_t> PostSerial{0};  // counts posts, so a reader sees that one came
   bool QuitPosted = false;
   int QuitCode = 0;
   std::deque<TRawInput> Input;
@@ -248,6 +251,7 @@ struct TWinState {
   UINT_PTR NextThreadTimerId = 1;
   std::vector<std::shared_ptr<THook>> Hooks;
   std::uintptr_t NextHook = 1;
+  std::map<int, int> RunningHooks;  // kind -> chains of it being called now
   // Input state
   HWND Focus = nullptr, Active = nullptr, Capture = nullptr;
   bool AppActive = false;

@@ -44,11 +44,14 @@ namespace {
 constexpr const char* kNewReport = "NewReport";
 
 // Pending key presses reach their windows, so that Esc can stop a build or
-// a job from inside it.
+// a job from inside it. Each key is taken as it is found: a keyboard hook may
+// eat on removal the key a look without removal showed (the release of a
+// shortcut's key), and a wait for the next key then would hold the build
+// until the user pressed one.
 void DrainKeyboardMessages() {
   MSG Msg{};
-  while (PeekMessageA(&Msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE)) {
-    if (!GetMessageA(&Msg, nullptr, WM_KEYFIRST, WM_KEYLAST)) {
+  while (PeekMessageA(&Msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
+    if (Msg.message == WM_QUIT) {
       PostQuitMessage(Integer(Msg.wParam));
       break;
     }

@@ -52,32 +52,12 @@ protected:
     if (!Px.empty()) WritePng(sxtest::TmpPath(Name), Width, Height, Px.data());
   }
   void Settle() { std::this_thread::sleep_for(std::chrono::milliseconds(500)); }
-  // The window manager's frame around a window of the program.
-  unsigned long FrameOf(unsigned long W) {
-    Window Root = 0, Parent = 0, *Kids = nullptr;
-    unsigned N = 0;
-    unsigned long Frame = W;
-    for (Window Cur = W; XQueryTree(Session->Dpy(), Cur, &Root, &Parent, &Kids, &N); Cur = Parent) {
-      if (Kids) XFree(Kids);
-      if (Parent == Root || !Parent) break;
-      Frame = Parent;
-    }
-    return Frame;
-  }
-  // The close button at the right end of openbox's title bar: the bar is
-  // as high as the window lies below the frame's top.
   void ClickCloseButton(unsigned long W) {
-    const unsigned long Frame = FrameOf(W);
-    ASSERT_NE(Frame, W) << "the window manager frames the window";
-    int Fx = 0, Fy = 0, Wx = 0, Wy = 0;
-    ASSERT_TRUE(x11test::PointOnScreen(Session, Frame, 0, 0, Fx, Fy));
-    ASSERT_TRUE(x11test::PointOnScreen(Session, W, 0, 0, Wx, Wy));
-    int Width = 0, Height = 0;
-    x11test::WindowSize(Session, Frame, Width, Height);
-    const int Bar = Wy - Fy;
-    ASSERT_GT(Bar, 8) << "a title bar above the window";
-    Photograph(Frame, "app-x11-exit-frame.png");
-    Session->Click(Fx + Width - Bar / 2 - 2, Fy + Bar / 2);
+    int X = 0, Y = 0;
+    std::string Why;
+    ASSERT_TRUE(x11test::CloseButtonPoint(Session, W, X, Y, Why)) << Why;
+    Photograph(x11test::FrameOf(Session, W), "app-x11-exit-frame.png");
+    Session->Click(X, Y);
   }
   // The save question: shown, photographed, and answered.
   unsigned long Question(const char* Png) {

@@ -201,3 +201,65 @@ TEST_F(PrintingX11Test, MarkedRightToLeftWordsPrintWithTheirMarksOnTheirLetters)
   ASSERT_NE(W, 0u) << "no preview came up; the program said:\n" << Log();
   sxtest::ExpectSameWords(sxtest::SpacedWords(PrintFromThePreview(W)), Want);
 }
+
+// Ctrl+Alt+P in the typed-into input editor as a user drove it, twice:
+// a click into the editor, the keys; each time the preview comes up
+// with the text and takes Esc, a click and Esc, and its close box ends it. The keys are let go as a hand
+// lets go of them, P last.
+TEST_F(PrintingX11Test, TheShortcutsPreviewComesUpEveryTime) {
+  Start(/*WithFile=*/false);
+  const unsigned long Main = Shown("Sourcelux", 40000);
+  ASSERT_NE(Main, 0u) << Log();
+  auto ClickAt = [&](unsigned long W, int X, int Y) {
+    int Rx = 0, Ry = 0;
+    ASSERT_TRUE(x11test::PointOnScreen(Session, W, X, Y, Rx, Ry)) << Log();
+    Session->Click(Rx, Ry);
+  };
+  // The input editor, typed into.
+  ClickAt(Main, 150, 200);
+  Session->Type("Previewed by shortcut 4711");
+  // FIXME: after a few close boxes openbox keeps the focus on a window of
+  // its own and clicks no longer give it to the main window; two rounds
+  // stay clear of that.
+  for (int Round = 0; Round < 2; ++Round) {
+    SCOPED_TRACE("round " + std::to_string(Round));
+    // A click into the input editor, as the user went back to it; again
+    // while the window manager still hands the focus on from the closed
+    // preview.
+    bool Focused = false;
+    for (int Try = 0; Try < 10 && !Focused; ++Try) {
+      ClickAt(Main, 150, 200);
+      Focused = WaitUntil([&] { return Session->HasFocus(Main); }, 3000);
+    }
+    ASSERT_TRUE(Focused) << [&] {
+      Window F = 0;
+      int Revert = 0;
+      XGetInputFocus(Session->Dpy(), &F, &Revert);
+      return "the focus is on \"" + Session->Title(F) + "\" (" + std::to_string(F) + "); the program said:\n" + Log();
+    }();
+    Session->Key(XK_Control_L, true);
+    Session->Key(XK_Alt_L, true);
+    Session->Key(XK_p, true);
+    Session->Key(XK_Control_L, false);
+    Session->Key(XK_Alt_L, false);
+    Session->Key(XK_p, false);
+    unsigned long W = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+      W = Session->FindWindow("Print Preview");
+      return W && Session->Viewable(W) && Session->HasFocus(W);
+    }, 40000)) << "no preview came up; the program said:\n" << Log();
+    int Width = 0, Height = 0;
+    Size(W, Width, Height);
+    EXPECT_TRUE(WaitUntil([&] { return DarkPixels(W, Width / 4, Height / 8, Width / 2, Height / 3) > 20; }, 30000))
+        << "the typed text shows on the page";
+    Session->Tap(XK_Escape);
+    ClickAt(W, Width / 2, Height / 2);
+    Session->Tap(XK_Escape);
+    int X = 0, Y = 0;
+    std::string Why;
+    ASSERT_TRUE(x11test::CloseButtonPoint(Session, W, X, Y, Why)) << Why;
+    Session->Click(X, Y);
+    ASSERT_TRUE(WaitUntil([&] { return Session->FindWindow("Print Preview") == 0; }, 30000))
+        << "the preview stayed; the program said:\n" << Log();
+  }
+}

@@ -1,8 +1,8 @@
 // ProgramX11Support.h — what the tests that run the built program on the
 // X session share: the X headers, the program laid out in a folder of its
 // own, a child started in a process group of its own with its output in a
-// log, its end awaited or forced, a window's size and the text-dark
-// pixels in it, and the text of a page the program wrote.
+// log, its end awaited or forced, a window's size, frame and close button,
+// the text-dark pixels in it, and the text of a page the program wrote.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -137,6 +137,41 @@ inline bool PointOnScreen(TX11Session* ASession, unsigned long W, int X, int Y, 
   Rx = Sx;
   Ry = Sy;
   return true;
+}
+
+// The window manager's frame around a window of the program (the window
+// itself when it has none).
+inline unsigned long FrameOf(TX11Session* ASession, unsigned long W) {
+  Window Root = 0, Parent = 0, *Kids = nullptr;
+  unsigned N = 0;
+  unsigned long Frame = W;
+  TX11ErrorTrap Trap(ASession->Dpy());
+  for (Window Cur = W; XQueryTree(ASession->Dpy(), Cur, &Root, &Parent, &Kids, &N); Cur = Parent) {
+    if (Kids) XFree(Kids);
+    if (Parent == Root || !Parent) break;
+    Frame = Parent;
+  }
+  return Frame;
+}
+
+// Where the close button at the right end of openbox's title bar lies on
+// the screen: the bar is as high as the window lies below the frame's top.
+// False with a reason when the window has no such bar.
+inline bool CloseButtonPoint(TX11Session* ASession, unsigned long W, int& Rx, int& Ry, std::string& Why) {
+  const unsigned long Frame = FrameOf(ASession, W);
+  int Fx = 0, Fy = 0, Wx = 0, Wy = 0, Width = 0, Height = 0;
+  if (Frame == W) Why = "the window manager frames no window";
+  else if (!PointOnScreen(ASession, Frame, 0, 0, Fx, Fy) || !PointOnScreen(ASession, W, 0, 0, Wx, Wy))
+    Why = "the window has gone";
+  else if (Wy - Fy <= 8) Why = "no title bar above the window";
+  else {
+    WindowSize(ASession, Frame, Width, Height);
+    const int Bar = Wy - Fy;
+    Rx = Fx + Width - Bar / 2 - 2;
+    Ry = Fy + Bar / 2;
+    return true;
+  }
+  return false;
 }
 
 // Clicks button Index (from the left) of a message box's row of Count

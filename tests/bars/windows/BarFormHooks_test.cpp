@@ -1,17 +1,22 @@
 // What the bars make of their form's messages and of input around them:
 // help for the entry the user is on, a form without bars borrowing the
-// main form's shortcuts, the release of a right press that closed the
-// menus, and a dock site's right click and double click.
+// main form's shortcuts, a shortcut's click after the keyboard hook, the
+// release of a right press that closed the menus, and a dock site's right
+// click and double click.
 #include "../extitems/ExtItemsTestSupport.h"
 
+#include <functional>
 #include <vector>
 #include "bars/customize/dxBarCustForm.h"
 #include "bars/customize/dxBarCustomizing.h"
 #include "platform/rtl/VirtualKeys.h"
 #include "platform/forms/Panels.h"
+#include "platform/forms/StdCtrls.h"
 #include "platform/rtl/ShortCuts.h"
 #include "platform/win/Help.h"
+#include "platform/win/Hooks.h"
 #include "platform/win/Input.h"
+#include "platform/win/MessageQueue.h"
 
 namespace {
 
@@ -139,6 +144,83 @@ TEST_F(BarFormHooksTest, AnotherFormUsesTheMainFormsShortcutsWhenAllowed) {
   Key('S', {VK_CONTROL});
   EXPECT_EQ(Clicks.Count, 1);
   EnableWindow(Main->Handle(), TRUE);
+}
+
+// A shortcut's item runs once the keyboard hook that found it has returned
+// (its work may read input itself: a modal window, a drain of keys), yet
+// before the key typed after the shortcut reaches the focused edit.
+TEST_F(BarFormHooksTest, AShortcutsItemRunsAfterTheKeyboardHookBeforeTheNextKey) {
+  auto* Save = Add<TdxBarButton>("Save", "Save");
+  auto* Edit = new TEdit(Form);
+  Edit->SetParent(Form);
+  Edit->SetBounds(10, 120, 200, 24);
+  struct TProbe : TObject {
+    TEdit* Edit = nullptr;
+    std::vector<bool> InKeyboardHook;
+    std::vector<AnsiString> EditTextThen;
+    void Click(TObject*) {
+      InKeyboardHook.push_back(HookRunning(WH_KEYBOARD));
+      EditTextThen.push_back(Edit->GetText());
+    }
+  };
+  Show();
+  // With a modifier its release comes between; without, the next key
+  // follows the shortcut's own.
+  for (const char* Key : {"Ctrl+S", "F9"}) {
+    SCOPED_TRACE(Key);
+    TProbe Probe;
+    Probe.Edit = Edit;
+    Save->SetShortCut(TextToShortCut(Key));
+    Save->OnClick = TNotifyEvent(&Probe, &TProbe::Click);
+    Edit->SetText("");
+    Edit->SetFocus();
+    Settle();
+    const bool Ctrl = Key[0] == 'C';
+    if (Ctrl) HeadlessDisplay().KeyDown(VK_CONTROL);
+    HeadlessDisplay().KeyPress(Ctrl ? 'S' : VK_F9);
+    if (Ctrl) HeadlessDisplay().KeyUp(VK_CONTROL);
+    HeadlessDisplay().KeyPress('X');
+    Settle();
+    ASSERT_EQ(Probe.InKeyboardHook, std::vector<bool>{false});
+    EXPECT_EQ(Probe.EditTextThen[0], "") << "the click came before the key typed after it";
+    EXPECT_EQ(Edit->GetText(), "x");
+    Save->OnClick = TNotifyEvent();
+  }
+}
+
+// Between the hook that found the shortcut and the click, the item may go
+// or be disabled: then nothing runs, and the key stays eaten.
+TEST_F(BarFormHooksTest, AShortcutsItemGoneOrDisabledBeforeItsClickIsNotRun) {
+  Show();
+  struct TCase {
+    const char* Why;
+    std::function<void(TdxBarButton*&)> Meanwhile;
+    int Want;
+  };
+  const TCase Cases[] = {
+      {"kept", [](TdxBarButton*&) {}, 1},
+      {"disabled", [](TdxBarButton*& B) { B->SetEnabled(false); }, 0},
+      {"freed", [](TdxBarButton*& B) { delete B; B = nullptr; }, 0},
+  };
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    auto* Item = Add<TdxBarButton>("", "Item");
+    Item->SetShortCut(TextToShortCut("Ctrl+S"));
+    TCounter Clicks;
+    Item->OnClick = TNotifyEvent(&Clicks, &TCounter::Click);
+    Settle();
+    HeadlessDisplay().KeyDown(VK_CONTROL);
+    HeadlessDisplay().KeyPress('S');
+    HeadlessDisplay().KeyUp(VK_CONTROL);
+    // Only the keys are read: the hook has run, its click waits in the queue.
+    MSG Msg;
+    while (PeekMessageA(&Msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) DispatchMessageA(&Msg);
+    EXPECT_EQ(Clicks.Count, 0);
+    C.Meanwhile(Item);
+    Settle();
+    EXPECT_EQ(Clicks.Count, C.Want);
+    delete Item;
+  }
 }
 
 // A menu that a right press opened (the toolbars popup of a dock site) does

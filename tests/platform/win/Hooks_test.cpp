@@ -4,8 +4,17 @@
 #include "WinTestSupport.h"
 
 namespace {
-using THooks = TWinTest;
 constexpr DWORD Popup = WS_POPUP | WS_VISIBLE;
+class THooks : public TWinTest {
+protected:
+  // A window with the keyboard focus, for the keys a test types.
+  HWND FocusedPopup() {
+    HWND H = Make(Popup, Bounds(0, 0, 50, 50));
+    SetFocus(H);
+    Pump();
+    return H;
+  }
+};
 
 struct THookLog {
   std::vector<std::pair<int, WPARAM>> Calls;  // code, key or message
@@ -129,4 +138,70 @@ TEST_F(THooks, CallWndProcSeesSentMessagesAndMouseHookMaySwallow) {
             MouseSeen.end());
   UnhookWindowsHookEx(CallHook);
   UnhookWindowsHookEx(MouseHook);
+}
+
+namespace {
+struct TRunningSeen {
+  bool Keyboard = false, Mouse = false;
+};
+std::vector<TRunningSeen> RunningInKeyHook;
+HHOOK RunningKeyHook;
+LRESULT RecordsRunning(int Code, WPARAM W, LPARAM L) {
+  RunningInKeyHook.push_back({HookRunning(WH_KEYBOARD), HookRunning(WH_MOUSE)});
+  return CallNextHookEx(RunningKeyHook, Code, W, L);
+}
+}  // namespace
+
+// Code a hook runs can tell it is inside the hook (and of which kind); the
+// message handlers of the key the hook let through are not.
+TEST_F(THooks, HookRunningHoldsOnlyWhileTheChainRuns) {
+  HWND H = FocusedPopup();
+  RunningInKeyHook.clear();
+  std::vector<bool> RunningInHandler;
+  On(H, [&](HWND, UINT M, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (M == WM_KEYDOWN) RunningInHandler.push_back(HookRunning(WH_KEYBOARD));
+    return std::nullopt;
+  });
+  RunningKeyHook = SetWindowsHookExA(WH_KEYBOARD, RecordsRunning, nullptr, 0);
+  EXPECT_FALSE(HookRunning(WH_KEYBOARD));
+  Screen().KeyPress('A');
+  Pump();
+  ASSERT_FALSE(RunningInKeyHook.empty());
+  for (const TRunningSeen& S : RunningInKeyHook) {
+    EXPECT_TRUE(S.Keyboard);
+    EXPECT_FALSE(S.Mouse);
+  }
+  EXPECT_EQ(RunningInHandler, std::vector<bool>{false});
+  EXPECT_FALSE(HookRunning(WH_KEYBOARD));
+  UnhookWindowsHookEx(RunningKeyHook);
+}
+
+namespace {
+HHOOK PostingKeyHook;
+HWND PostTo;
+LRESULT EatsAAndPosts(int Code, WPARAM W, LPARAM L) {
+  if (Code == HC_ACTION && W == 'A') {
+    if (!(L & (1u << 31))) PostMessageA(PostTo, WM_USER, 0, 0);
+    return 1;
+  }
+  return CallNextHookEx(PostingKeyHook, Code, W, L);
+}
+}  // namespace
+
+// What a keyboard hook posts while it eats a key is read before the keys
+// behind the eaten one, within the same pump.
+TEST_F(THooks, AMessageAHookPostsComesBeforeTheKeysBehindTheKeyItAte) {
+  HWND H = FocusedPopup();
+  PostTo = H;
+  std::vector<UINT> Seen;
+  On(H, [&](HWND, UINT M, WPARAM, LPARAM) -> std::optional<LRESULT> {
+    if (M == WM_USER || M == WM_KEYDOWN) Seen.push_back(M);
+    return std::nullopt;
+  });
+  PostingKeyHook = SetWindowsHookExA(WH_KEYBOARD, EatsAAndPosts, nullptr, 0);
+  Screen().KeyPress('A');
+  Screen().KeyPress('B');
+  Pump();
+  EXPECT_EQ(Seen, (std::vector<UINT>{WM_USER, WM_KEYDOWN}));
+  UnhookWindowsHookEx(PostingKeyHook);
 }

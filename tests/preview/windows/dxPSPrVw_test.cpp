@@ -8,6 +8,7 @@
 #include "printing/device/dxPrnPg.h"
 #include "printing/core/dxPSEvents.h"
 #include "support/FormInput.h"
+#include "platform/win/Hooks.h"
 #include "platform/ole/DataObject.h"
 #include "platform/ole/DragDrop.h"
 #include "platform/ole/DropFormats.h"
@@ -206,6 +207,64 @@ TEST_F(PreviewWindowTest, EscDuringABuildAbortsIt) {
   Printer->OnGenerateReportProgress = TdxGenerateReportProgressEvent();
   EXPECT_TRUE(Printer->AbortBuilding);
   EXPECT_FALSE(Printer->AbortPrinting);
+}
+
+namespace {
+// Eats F13 when it is read, not when it is only looked at: as the bars'
+// hook eats the release of a shortcut's key.
+HHOOK EatsF13Hook = nullptr;
+LRESULT EatsF13(int Code, WPARAM W, LPARAM L) {
+  if (Code == HC_ACTION && W == VK_F13) return 1;
+  return CallNextHookEx(EatsF13Hook, Code, W, L);
+}
+}  // namespace
+
+// Keys typed while the report builds reach the window through the build's
+// drain of keys: Esc stops the build. A key a keyboard hook eats on the way
+// does not make the drain wait for the user's next key.
+TEST_F(PreviewWindowTest, KeysTypedDuringABuildReachTheWindowWithoutWaitingForMore) {
+  ASSERT_NE(Open(), nullptr);
+  EatsF13Hook = SetWindowsHookExA(WH_KEYBOARD, EatsF13, nullptr, 0);
+  ASSERT_NE(EatsF13Hook, nullptr);
+  struct TCase {
+    const char* Why;
+    std::vector<Word> Keys;
+    bool Aborts;
+  };
+  const TCase Cases[] = {
+      {"Esc", {VK_ESCAPE}, true},
+      {"an eaten key", {VK_F13}, false},
+      {"an eaten key, then Esc", {VK_F13, VK_ESCAPE}, true},
+      {"Esc, then an eaten key", {VK_ESCAPE, VK_F13}, true},
+  };
+  struct TTyper : TObject {
+    const std::vector<Word>* Keys = nullptr;
+    void Progress(TObject*, TBasedxReportLink*, double) {
+      if (!Keys) return;
+      for (Word K : *Keys) HeadlessDisplay().KeyPress(K);
+      Keys = nullptr;
+    }
+  } Typer;
+  for (const TCase& C : Cases) {
+    SCOPED_TRACE(C.Why);
+    int Waits = 0;
+    // A wait for more input gets a key of no meaning, so a drain that
+    // waits ends.
+    HeadlessDisplay().SetIdleHandler([&] {
+      ++Waits;
+      HeadlessDisplay().KeyPress(VK_SHIFT);
+      return true;
+    });
+    Typer.Keys = &C.Keys;
+    Printer->OnGenerateReportProgress = TdxGenerateReportProgressEvent(&Typer, &TTyper::Progress);
+    Printer->RebuildReport(Link);
+    Printer->OnGenerateReportProgress = TdxGenerateReportProgressEvent();
+    HeadlessDisplay().SetIdleHandler(nullptr);
+    EXPECT_EQ(Waits, 0) << "the build waited for a key";
+    EXPECT_EQ(Printer->AbortBuilding, C.Aborts);
+    Pump();
+  }
+  UnhookWindowsHookEx(EatsF13Hook);
 }
 
 // A dragged margin reaches the printer page in the page's own unit, whatever
