@@ -12,6 +12,7 @@
 #include "platform/richedit/RtfReader_p.h"
 #include "platform/rtl/CodePages.h"
 #include "platform/rtl/RtfCharacters.h"
+#include "platform/rtl/RtfFormFields.h"
 #include "platform/rtl/Exceptions.h"
 #include "platform/rtl/SymbolFaces.h"
 #include "platform/rtl/NumberedNames.h"
@@ -278,9 +279,10 @@ private:
   WideString FShapeType;     // the shapeType property's value being read
 
   // The fields whose groups are open, innermost last. A field without a
-  // result, or whose result adds nothing, shows what its instruction names
-  // (FieldSymbol, FieldDisplayRange), once its group closes: the result,
-  // when there is one, comes after the instruction.
+  // result, or whose result adds nothing, shows what its form data (a
+  // check box's state) or else its instruction names (FieldSymbol,
+  // FieldDisplayRange), once its group closes: the result, when there is
+  // one, comes after the instruction.
   struct TOpenField {
     size_t Depth = 0;          // FStack's size inside the field's group
     WideString Instruction;
@@ -294,6 +296,7 @@ private:
     bool Nested = false;
     bool IntoResult = false;
     WideString Result;         // a nested field's result text
+    char16_t FormCharacter = 0;  // what its form data says an empty result shows (RtfFormFieldCharacter)
   };
   std::vector<TOpenField> FFields;
   void EndNestedField(const TOpenField& Field);
@@ -922,10 +925,17 @@ void TRtfParser::EndField() {
     EndNestedField(Field);
     return;
   }
-  // A result that adds nothing (Word leaves a SYMBOL field's empty) is no
-  // result: the instruction says what shows.
+  // A result that adds nothing (Word leaves a SYMBOL field's and a check
+  // box's empty) is no result: the form data, else the instruction, says
+  // what shows.
   const bool Shown = Field.HasResult && ContentLength() > Field.ResultStart;
   if (Shown || St().Dest != TDest::Normal) return;
+  if (Field.FormCharacter != 0) {
+    // In the look of the field's group, as its result would have been.
+    EmitUnicode(Field.FormCharacter);
+    FlushText();
+    return;
+  }
   const std::u16string_view Instruction(Field.Instruction);
   if (const auto Symbol = FieldSymbol(Instruction); Symbol.Code != 0) {
     AppendFieldSymbol(Symbol, Field.Format);
@@ -945,6 +955,7 @@ void TRtfParser::EndNestedField(const TOpenField& Field) {
   if (FFields.empty()) return;
   const std::u16string_view Instruction(Field.Instruction);
   WideString Shown = Field.Result;
+  if (Shown.empty() && Field.FormCharacter != 0) Shown = WideString(1, Field.FormCharacter);
   if (Shown.empty()) Shown = FieldClockText(Instruction, FieldClockNow());
   if (Shown.empty()) {
     const auto [First, Last] = FieldDisplayRange(Instruction);
@@ -1419,6 +1430,12 @@ bool TRtfParser::Destination(TRtfWord W, bool /*Ignorable*/) {
         FFields.back().ResultStart = ContentLength();
       }
       return Parent == TDest::Normal;
+    case TRtfWord::formfield:
+      // A form field's data, in its instruction: read for what the field
+      // shows when its result is empty, and skipped.
+      if (Parent == TDest::FieldInstruction && !FFields.empty())
+        FFields.back().FormCharacter = RtfFormFieldCharacter(FIn, FPos);
+      return false;
     case TRtfWord::shprslt:
       // What readers that do not read shapes get: never read (see TTextBox),
       // in a shape or outside one.
