@@ -400,6 +400,21 @@ public:
       const auto& Font = FontOf(MarkRun);
       int W = 0;
       for (char16_t C : Out.Marker) W += Font.Advance(C);
+      // A mark past the line's end (a label of hundreds of characters)
+      // would push its paragraph's text off the page: it keeps the first
+      // half of the line, where it is cut as the margin would cut it, and
+      // the text follows it there.
+      if (Out.MarkerX + W > LineRight()) {
+        const int Room = std::max(0, (LineRight() - Out.MarkerX) / 2);
+        while (!Out.Marker.empty() && W > Room) {
+          W -= Font.Advance(Out.Marker.back());
+          Out.Marker.pop_back();
+        }
+        if (!Out.Marker.empty() && IsHighSurrogate(Out.Marker.back())) {
+          W -= Font.Advance(Out.Marker.back());
+          Out.Marker.pop_back();
+        }
+      }
       FMarkAscent = Font.Ascent + Font.Shift;
       FMarkDescent = Font.Descent - Font.Shift;
       const int MarkEnd = Out.MarkerX + W;

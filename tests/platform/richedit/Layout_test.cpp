@@ -322,6 +322,8 @@ TEST(TRichLayout, NumbersListParagraphsAndHangsTheirText) {
     const char* Why;
   };
   const TRichParaFormat Plain;
+  TRichParaFormat LongMark = List(TRichNumbering::Arabic);
+  LongMark.NumberingTextAfter = std::u16string(100, u'M');
   const TCase Cases[] = {
       {{List(TRichNumbering::Arabic), List(TRichNumbering::Arabic), List(TRichNumbering::Arabic)},
        {u"1.", u"2.", u"3."}, {48, 48, 48}, "consecutive items count up"},
@@ -332,6 +334,9 @@ TEST(TRichLayout, NumbersListParagraphsAndHangsTheirText) {
       {{List(TRichNumbering::UpperLetter, 26), List(TRichNumbering::UpperLetter, 26)}, {u"Z.", u"AA."}, {48, 96},
        "letters"},
       {{List(TRichNumbering::Bullet)}, {u"\u2022."}, {48}, "bullet"},
+      // 101 marks of 8 px from 24 on a line of 600: cut to half the line,
+      // 288 px, its text at the next default stop after it (48 px apart).
+      {{LongMark}, {u"1" + std::u16string(35, u'M')}, {336}, "a mark past the line's end keeps half the line"},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Why);
