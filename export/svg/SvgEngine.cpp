@@ -1,5 +1,6 @@
 #include "export/svg/SvgEngine.h"
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include "export/image/PngPieces.h"
@@ -35,11 +36,24 @@ AnsiString Num(double V) {
 
 // Two decimals at most, trailing zeros dropped: a letter's place, written
 // once for nearly every letter of the page.
-AnsiString ShortNum(double V) {
-  AnsiString S = Num(std::round(V * 100) / 100);
-  while (S.back() == '0') S.pop_back();
-  if (S.back() == '.') S.pop_back();
-  return S;
+// Appends V with two decimals at most, trailing zeros dropped: a letter's
+// place, written once for nearly every letter of the page. Written by hand:
+// formatting through the C library cost more than the rest of the text.
+void AppendShortNum(AnsiString& S, double V) {
+  if (!std::isfinite(V) || std::fabs(V) > 1e15) V = 0;
+  long long Hundredths = std::llround(V * 100);
+  if (Hundredths < 0) {
+    S += '-';
+    Hundredths = -Hundredths;
+  }
+  char Buf[24];
+  const auto Whole = std::to_chars(Buf, Buf + sizeof Buf, Hundredths / 100);
+  S.append(Buf, Whole.ptr);
+  if (const int Part = int(Hundredths % 100)) {
+    S += '.';
+    S += char('0' + Part / 10);
+    if (Part % 10) S += char('0' + Part % 10);
+  }
 }
 
 AnsiString Attr(const char* Name, const AnsiString& Value) { return AnsiString(" ") + Name + "=\"" + Value + "\""; }
@@ -147,6 +161,20 @@ private:
   std::vector<double> FLefts;
 };
 
+// Appends Text's units [From, To) as XML text: the letters of a run one
+// at a time, without a string for each.
+void AppendXmlText(AnsiString& S, const WideString& Text, std::size_t From, std::size_t To) {
+  if (std::any_of(Text.begin() + std::ptrdiff_t(From), Text.begin() + std::ptrdiff_t(To),
+                  [](char16_t C) { return C >= 0x80; })) {
+    AppendMarkupEscaped(S, Utf8(Text.substr(From, To - From)), TMarkupEscape::Xml);
+    return;
+  }
+  for (std::size_t I = From; I < To; ++I) {
+    const char C = char(Text[I]);
+    AppendMarkupEscaped(S, std::string_view(&C, 1), TMarkupEscape::Xml);
+  }
+}
+
 // Text's units [From, To) of a run, escaped, each letter (with the blanks
 // before it) in a tspan placed so that the letter stands where LeftOf puts
 // it, the blanks before it at the viewer's width of one, Blank; a letter
@@ -164,9 +192,16 @@ AnsiString PlacedLetters(const WideString& Text, std::size_t From, std::size_t T
     if (IsBlank(Text[Letter])) continue;
     std::size_t End = Letter + 1;
     while (End < To && IsLowSurrogate(Text[End])) ++End;
-    const AnsiString Part = Esc(Utf8(Text.substr(Done, End - Done)));
     const double X = LeftOf(Letter) - double(Letter - Done) * Blank;
-    S += Letter > 0 ? "<tspan" + Attr("x", ShortNum(X)) + ">" + Part + "</tspan>" : Part;
+    if (Letter > 0) {
+      S += "<tspan x=\"";
+      AppendShortNum(S, X);
+      S += "\">";
+      AppendXmlText(S, Text, Done, End);
+      S += "</tspan>";
+    } else {
+      AppendXmlText(S, Text, Done, End);
+    }
     Done = End;
     Letter = End - 1;
   }
@@ -178,6 +213,7 @@ AnsiString PlacedLetters(const WideString& Text, std::size_t From, std::size_t T
 // a viewer's own would break at every tspan.
 AnsiString DecorationLines(TFont& Font, double X, double Baseline, double Width, const AnsiString& Rotation) {
   const TFontStyles St = Font.GetStyle();
+  if (!St.Contains(fsUnderline) && !St.Contains(fsStrikeOut)) return AnsiString();
   OUTLINETEXTMETRICW Otm{};
   if (!GetOutlineTextMetricsW(TMemoryDc(Font.GetHandle()).Dc(), sizeof Otm, &Otm)) return AnsiString();
   AnsiString S;
