@@ -57,8 +57,8 @@ const char* const Tricky[] = {
     // Form fields' data: a check box's words past their range, a "\bin"
     // inside, data outside any field, in a nested field's instruction, cut
     // short.
-    "{\\rtf1{\\field{\\*\\fldinst FORMCHECKBOX{\\*\\formfield{\\fftype1\\ffres-99999999999{\\bin9 }}}}{\\fldrslt}}"
-    "{\\*\\formfield\\fftype1}{\\field{\\*\\fldinst MACROBUTTON x{\\field{\\*\\fldinst{\\*\\formfield{\\fftype1\\ffdefres1",
+    ("{\\rtf1{\\field{\\*\\fldinst FORMCHECKBOX{\\*\\formfield{\\fftype1\\ffres-99999999999{\\bin9 }}}}{\\fldrslt}}"
+     "{\\*\\formfield\\fftype1}{\\field{\\*\\fldinst MACROBUTTON x{\\field{\\*\\fldinst{\\*\\formfield{\\fftype1\\ffdefres1"),
     // Page words without, past and below their range, and cut short.
     "{\\rtf1\\paperw\\paperh-\\margl99999999999\\margr-2147483648\\margt31681\\margb0\\landscape5 a",
     "{\\rtf1\\sectd\\pgwsxn\\pghsxn-0\\marglsxn2147483647\\lndscpsxn\\sect\\margrsxn-",

@@ -55,8 +55,8 @@ const char* const Tricky[] = {
     // Form fields' data: a check box's words past their range, a "\bin"
     // inside, data outside any field, in a nested field's instruction, cut
     // short.
-    "{\\rtf1{\\field{\\*\\fldinst FORMCHECKBOX{\\*\\formfield{\\fftype1\\ffres-99999999999{\\bin9 }}}}{\\fldrslt}}"
-    "{\\*\\formfield\\fftype1}{\\field{\\*\\fldinst MACROBUTTON x{\\field{\\*\\fldinst{\\*\\formfield{\\fftype1\\ffdefres1",
+    ("{\\rtf1{\\field{\\*\\fldinst FORMCHECKBOX{\\*\\formfield{\\fftype1\\ffres-99999999999{\\bin9 }}}}{\\fldrslt}}"
+     "{\\*\\formfield\\fftype1}{\\field{\\*\\fldinst MACROBUTTON x{\\field{\\*\\fldinst{\\*\\formfield{\\fftype1\\ffdefres1"),
 };
 
 // A handful of seeds that reach most of the reader.
