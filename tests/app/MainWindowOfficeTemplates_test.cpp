@@ -55,10 +55,16 @@ protected:
     std::vector<std::pair<std::string, std::string>> Pages;
     EXPECT_TRUE(Main->LoadDocument(Rtf));
     const std::string Pdf = Out / (Name + ".pdf");
-    TDialogScript Script;
-    Script.ThenFile(Pdf);
-    Click("ConvertToPDF");
-    HeadlessDisplay().ProcessMessages();
+    {
+      // The input editor keeps no pictures: a template with a logo is
+      // written without it and the notice says so.
+      TDialogScript Script;
+      Script.ThenFile(Pdf).Then(IDOK);
+      Click("ConvertToPDF");
+      HeadlessDisplay().ProcessMessages();
+      for (std::size_t I = 1; I < Script.Asked().size(); ++I)
+        EXPECT_EQ(Script.Asked()[I].Caption, "Figures left out") << Script.Asked()[I].Text;
+    }
     EXPECT_TRUE(std::filesystem::exists(Pdf));
     Pages.emplace_back("Convert to PDF", PdfText(Pdf));
     const std::string Printed = Out / (Name + ".prn");
