@@ -814,6 +814,9 @@ struct TFontInstance::TScaled {
   // thousands of glyphs would otherwise cost a megabyte per size.
   std::size_t GlyphCount = 1;
   std::vector<std::int32_t> Advances;  // INT32_MIN = not yet measured
+  // Threads measuring text in one scale at once make Advances only once:
+  // one growing it under another's read freed what that one read.
+  std::once_flag AdvancesMade;
   std::vector<TGlyphSlot> Glyphs;
   std::size_t KeptGlyphBytes = 0;  // the pictures' coverage in Glyphs
   hb_font_t* Shaping = nullptr;
@@ -1461,9 +1464,14 @@ const TFontInstance* TFontInstance::FaceForRun(std::u32string_view Chars) const 
 
 int TFontInstance::GlyphAdvance(std::uint32_t Glyph) const {
   TScaled& I = *FImpl->Scaled;
-  if (I.Advances.empty()) I.Advances.assign(I.GlyphCount, INT32_MIN);
+  std::call_once(I.AdvancesMade, [&I] {
+    if (I.Advances.empty()) I.Advances.assign(I.GlyphCount, INT32_MIN);
+  });
   if (Glyph >= I.Advances.size()) Glyph = 0;
-  std::int32_t& A = I.Advances[Glyph];
+  // A glyph's slot may be measured by two threads at once: both write the
+  // same value, whole.
+  std::atomic_ref<std::int32_t> Slot(I.Advances[Glyph]);
+  std::int32_t A = Slot.load(std::memory_order_relaxed);
   if (A == INT32_MIN) {
     FT_Fixed Units = 0;
     if (I.Face) {
@@ -1471,6 +1479,7 @@ int TFontInstance::GlyphAdvance(std::uint32_t Glyph) const {
       FT_Get_Advance(I.Face, Glyph, FT_LOAD_NO_SCALE, &Units);
     }
     A = RoundI(double(Units) * I.XScale) + (FFace.SynthBold ? 1 : 0);
+    Slot.store(A, std::memory_order_relaxed);
   }
   return A;
 }
