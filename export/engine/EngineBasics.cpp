@@ -76,12 +76,7 @@ TgtMissingGlyphs FindMissingGlyphs(const WideString& Text, TFont* Font) {
   HDC Dc = MeasureDC();
   if (!Dc || !Font) return R;
   TSelectObjectGuard Select(Dc, Font->GetHandle());
-  for (std::size_t I = 0; I < Text.size(); ++I) {
-    std::size_t Units = 1;
-    const char32_t Ch = CodePointAt(Text, I, &Units);
-    if (IsMissingCharacter(Dc, Ch)) R.At.push_back(I);
-    I += Units - 1;
-  }
+  R.At = MissingCharacters(Dc, Text);
   int Advance = 0;
   if (!R.At.empty() && !GetMissingGlyphBox(Dc, &R.Box, &Advance)) R.At.clear();
   R.Advance = Advance;

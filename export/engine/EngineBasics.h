@@ -54,7 +54,7 @@ TSize GetTextSizeA(const AnsiString& Text, TFont* Font);
 // Where in Text (UTF-16 indexes, a surrogate pair counted at its first
 // half) the text calls draw the font's missing glyph, no installed face
 // having the character; and that glyph's box from the pen position on the
-// baseline and its advance, in pixels on the screen (see IsMissingCharacter).
+// baseline and its advance, in pixels on the screen (see MissingCharacters).
 struct TgtMissingGlyphs {
   std::vector<std::size_t> At;
   TRect Box;

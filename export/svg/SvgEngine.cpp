@@ -425,11 +425,14 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   ReplaceVariables(Item->Lines.Get(0), true, Line);
   SymbolFaceAsText(Item->Font, Line, /*WithSymbol=*/true);
   const WideString Measured = TrimTrailingCRLF(Line);
-  const TSize Ext = GetTextExtent(Measured, &Item->Font);
-  TPen NoPen;
-  NoPen.SetStyle(psClear);
-  SetRotation(Item->Angle, Item->X, Item->Y);
-  EncodeRectangle(&NoPen, &Item->Brush, Item->X, Item->Y, Item->X + Ext.cx, Item->Y + Ext.cy);
+  // A clear ground draws nothing: most runs need no measure of their own.
+  if (Item->Brush.GetStyle() != bsClear) {
+    const TSize Ext = GetTextExtent(Measured, &Item->Font);
+    TPen NoPen;
+    NoPen.SetStyle(psClear);
+    SetRotation(Item->Angle, Item->X, Item->Y);
+    EncodeRectangle(&NoPen, &Item->Brush, Item->X, Item->Y, Item->X + Ext.cx, Item->Y + Ext.cy);
+  }
 
   // A recorded call says how it reads (its reading order flag, as the page
   // drew it); text placed by hand reads in its first letter's direction.
@@ -495,7 +498,11 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   Css += "; fill: " + Colour(F.GetColor());
   // Runs of blanks are kept, so columns stay aligned and runs side by side
   // keep the gap between them.
-  const double Baseline = Item->Y + F.GetSize() * F.PixelsPerInch / 72.0;
+  // The baseline lies one ascent of the face below the item's top, as the
+  // page and the PDF put it, so runs of different faces on a line share it.
+  double Baseline = Item->Y + F.GetSize() * F.PixelsPerInch / 72.0;
+  TEXTMETRICW Tm{};
+  if (GetTextMetricsW(TMemoryDc(F.GetHandle()).Dc(), &Tm)) Baseline = Item->Y + Tm.tmAscent;
   const AnsiString Rotation =
       Item->Angle == 0 ? AnsiString()
                        : Attr("transform", "rotate(" + std::to_string(360 - Item->Angle) + " " + Num(Item->X) + " " + Num(Item->Y) + ")");
@@ -510,7 +517,8 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   AnsiString S = "<text" + Attr("xml:space", "preserve") + Attr("x", Num(Item->X)) + Attr("y", Num(Baseline)) +
                  Direction + Rotation;
   S += Attr("style", Esc(Css)) + ">" + Body + "</text>" + CRLF;
-  if (ByLetter) S += DecorationLines(F, Item->X, Baseline, Ext.cx, Rotation);
+  if (ByLetter && (St.Contains(fsUnderline) || St.Contains(fsStrikeOut)))
+    S += DecorationLines(F, Item->X, Baseline, GetTextExtent(Measured, &Item->Font).cx, Rotation);
   Write(S);
 }
 

@@ -517,15 +517,24 @@ ABC Spacing(const TFontInstance& F, char32_t Ch) {
 
 }  // namespace
 
-bool IsMissingCharacter(HDC H, char32_t Ch) {
+std::vector<std::size_t> MissingCharacters(HDC H, std::u16string_view Text) {
+  std::vector<std::size_t> At;
   TDC* D = Dc(H);
-  if (!D) return false;
+  if (!D) return At;
+  // Realized once for the whole text: most lines have no such character,
+  // and each costs only the face's own look-up.
   auto F = GdiRealizeFont(*D);
-  const TFontInstance::TGlyphRef R = F->ResolveGlyph(Ch);
-  TShapedGlyph G;
-  G.Font = R.Font;
-  G.Glyph = R.Glyph;
-  return IsMissingGlyph(G, CodePointToUtf16(Ch));
+  for (std::size_t I = 0; I < Text.size();) {
+    std::size_t Units = 1;
+    const char32_t Ch = CodePointAt(Text, I, &Units);
+    const TFontInstance::TGlyphRef R = F->ResolveGlyph(Ch);
+    TShapedGlyph G;
+    G.Font = R.Font;
+    G.Glyph = R.Glyph;
+    if (R.Glyph == 0 && IsMissingGlyph(G, CodePointToUtf16(Ch))) At.push_back(I);
+    I += Units;
+  }
+  return At;
 }
 
 bool GetMissingGlyphBox(HDC H, TRect* Box, int* Advance) {

@@ -42,10 +42,11 @@ inline BOOL GetTextExtentPointA(HDC Dc, const char* Str, int Count, TSize* Size)
 // Not a system call. A character that neither the DC's font nor any
 // installed face has is drawn by the text calls as the font's missing glyph
 // (a hollow box) at that glyph's advance. For writers that hand text to
-// another renderer, which would draw such a character its own way: whether
-// Ch is one, and where the box the text calls draw lies, in logical units
-// from the pen position on the baseline (y down), with the advance.
-bool IsMissingCharacter(HDC Dc, char32_t Ch);
+// another renderer, which would draw such a character its own way: the
+// offsets in Text of the characters that are one, and where the box the
+// text calls draw lies, in logical units from the pen position on the
+// baseline (y down), with the advance.
+std::vector<std::size_t> MissingCharacters(HDC Dc, std::u16string_view Text);
 bool GetMissingGlyphBox(HDC Dc, TRect* Box, int* Advance);
 // Dx receives the extent after each character; Fit how many fit in MaxExtent.
 BOOL GetTextExtentExPointW(HDC Dc, const WCHAR* Str, int Count, int MaxExtent, int* Fit, int* Dx, TSize* Size);
