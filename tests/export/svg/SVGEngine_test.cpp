@@ -150,9 +150,10 @@ print(','.join(sorted(d.split(':')[0].strip() for d in decls)))
   }
 }
 
-// A viewer without a Windows face sets the text in the face it was
-// measured with, named after the document's own; other names stand alone.
-TEST(TgtSVGEngine, WindowsFacesNameTheirStandInAfterThem) {
+// A viewer sets a Windows face's text in the face it was measured with,
+// named before the document's own, which a viewer without the stand-in
+// takes; other names stand alone.
+TEST(TgtSVGEngine, WindowsFacesNameTheirStandInBeforeThem) {
   const char* Script = R"(
 import xml.etree.ElementTree as ET
 r = ET.parse(sys.argv[1]).getroot()
@@ -165,9 +166,10 @@ print([d.split(':', 1)[1].strip() for d in t.get('style').split(';') if d.strip(
     const char* Face;
     std::string Family;
   } Cases[] = {
-      {"Tahoma", "\"Tahoma\", \"" + Dialog + "\""},
-      {"MS Sans Serif", "\"MS Sans Serif\", \"" + Dialog + "\""},
-      {"Arial", "\"Arial\", \"Liberation Sans\""},
+      {"Tahoma", "\"" + Dialog + "\", \"Tahoma\""},
+      {"MS Sans Serif", "\"" + Dialog + "\", \"MS Sans Serif\""},
+      {"Arial", "\"Liberation Sans\", \"Arial\""},
+      {"Times", "\"Liberation Serif\", \"Times\""},
       {"Gentium", "\"Gentium\""},
   };
   for (const auto& C : Cases) {
