@@ -121,8 +121,10 @@ AnsiString MissingGlyphBox(double X, double Baseline, const TRect& Box, TColor C
          Attr("fill", "none") + Attr("stroke", Colour(Color)) + Attr("stroke-width", Num(Stroke)) + " />" + CRLF;
 }
 
-// Whether a blank parts two words at C.
-bool IsBlank(char16_t C) { return C == u' ' || C == 0xA0 || C == 0x3000 || C < 0x20; }
+// Whether C is a blank as wide as the face's own: it rides in the next
+// letter's tspan. An ideographic space is as wide as a letter of its
+// script and stands where the page put it, as a letter does.
+bool IsBlank(char16_t C) { return C == u' ' || C == 0xA0 || C < 0x20; }
 
 // Whether a viewer may set Text's letters one at a time: text that reads
 // left to right, each character a glyph of its own, in a script that parts
@@ -131,7 +133,6 @@ bool IsBlank(char16_t C) { return C == u' ' || C == 0xA0 || C == 0x3000 || C < 0
 // whose words only the letters' closeness tells apart.
 bool SetLetterByLetter(const WideString& Text, TFont* Font) {
   if (std::all_of(Text.begin(), Text.end(), [](char16_t C) { return C < 0x250; })) return true;
-  if (std::any_of(Text.begin(), Text.end(), [](char16_t C) { return C >= 0x2E80; })) return false;
   const std::shared_ptr<TFontInstance> Face = FontInstanceAtEm(Font, 100);
   if (!Face) return false;
   const TShapedText Shaped = ShapeText(*Face, Text);
@@ -441,7 +442,7 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   // Simple text read left to right goes out letter by letter where the
   // page put it; shaped and right-to-left text stays whole.
   const std::vector<std::u16string> Fallbacks = FallbackFamilies(Measured, &Item->Font);
-  const bool ByLetter = !Measured.empty() && !RightToLeft && Missing.At.empty() && Fallbacks.empty() &&
+  const bool ByLetter = !Measured.empty() && !RightToLeft && Missing.At.empty() &&
                         SetLetterByLetter(Measured, &Item->Font);
   const TRunPlaces LeftOf(Measured, *Item);
   const double Blank = ByLetter ? BlankWidth(Item->Font) : 0;
