@@ -484,17 +484,20 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   if (St.Contains(fsBold)) Css += "font-weight: bold; ";
   // The face name is a document's own text: quoted, it stays one name.
   const std::u16string Face = AnsiToWide(F.GetName(), FontFaceCodePage(Byte(F.GetCharset())));
-  // A Windows face is drawn here in the face that stands in for it: that
-  // one first, so that a viewer sets the text in the face it was measured
+  // The face the page drew with first, where it is not the document's own
+  // (a Windows face's stand-in, or the face that took the place of one not
+  // installed), so that a viewer sets the text in the face it was measured
   // with and not in one its own font settings alias the name to. Then the
   // faces the text calls took for characters the face lacks, so a viewer
   // draws them in the same faces, style kept, before any face the name
   // aliases to has them. The document's name last, for a viewer without
-  // the stand-in.
-  const std::u16string StandIn = StandInFamilyOf(Face);
-  Css += "font-family: " + CssString(Utf8(StandIn.empty() ? Face : StandIn));
+  // the others.
+  const std::shared_ptr<TFontInstance> DrawnFace = FontInstanceAtEm(&F, 100);
+  const std::u16string Drawn = DrawnFace ? DrawnFace->FamilyName() : std::u16string();
+  const bool Substituted = !Drawn.empty() && LowerCase(Utf8(Drawn)) != LowerCase(Utf8(Face));
+  Css += "font-family: " + CssString(Utf8(Substituted ? Drawn : Face));
   for (const std::u16string& Family : Fallbacks) Css += ", " + CssString(Utf8(Family));
-  if (!StandIn.empty()) Css += ", " + CssString(Utf8(Face));
+  if (Substituted) Css += ", " + CssString(Utf8(Face));
   Css += "; font-size: " + std::to_string(F.GetSize()) + "pt";
   if (!ByLetter && (St.Contains(fsUnderline) || St.Contains(fsStrikeOut)))
     Css += AnsiString("; text-decoration:") + (St.Contains(fsUnderline) ? " underline" : "") +

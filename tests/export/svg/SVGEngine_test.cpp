@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include "export/image/PngEngine.h"
+#include "export/engine/EngineBasics.h"
 #include "export/image/RasterSupport.h"
 #include "export/svg/SvgEngine.h"
 #include "platform/forms/Dialogs.h"
@@ -150,10 +151,11 @@ print(','.join(sorted(d.split(':')[0].strip() for d in decls)))
   }
 }
 
-// A viewer sets a Windows face's text in the face it was measured with,
-// named before the document's own, which a viewer without the stand-in
-// takes; other names stand alone.
-TEST(TgtSVGEngine, WindowsFacesNameTheirStandInBeforeThem) {
+// A viewer sets a run in the face the page measured it with: a Windows
+// face's stand-in, or the face that took the place of one not installed,
+// is named before the document's own, which a viewer without it takes; an
+// installed face stands alone.
+TEST(TgtSVGEngine, RunsNameTheFaceTheyWereDrawnWithFirst) {
   const char* Script = R"(
 import xml.etree.ElementTree as ET
 r = ET.parse(sys.argv[1]).getroot()
@@ -162,6 +164,9 @@ print([d.split(':', 1)[1].strip() for d in t.get('style').split(';') if d.strip(
 )";
   const std::string Dialog = UTF8Encode(StandInFamilyOf(u"Tahoma"));
   ASSERT_FALSE(Dialog.empty());
+  TFont Missing;
+  Missing.SetName("Gentium Book Nowhere");
+  const std::string Substitute = UTF8Encode(FontInstanceAtEm(&Missing, 100)->FamilyName());
   const struct {
     const char* Face;
     std::string Family;
@@ -170,7 +175,8 @@ print([d.split(':', 1)[1].strip() for d in t.get('style').split(';') if d.strip(
       {"MS Sans Serif", "\"" + Dialog + "\", \"MS Sans Serif\""},
       {"Arial", "\"Liberation Sans\", \"Arial\""},
       {"Times", "\"Liberation Serif\", \"Times\""},
-      {"Gentium", "\"Gentium\""},
+      {"Gentium Book Nowhere", "\"" + Substitute + "\", \"Gentium Book Nowhere\""},
+      {"DejaVu Serif", "\"DejaVu Serif\""},
   };
   for (const auto& C : Cases) {
     SCOPED_TRACE(C.Face);
