@@ -121,9 +121,9 @@ AnsiString MissingGlyphBox(double X, double Baseline, const TRect& Box, TColor C
          Attr("fill", "none") + Attr("stroke", Colour(Color)) + Attr("stroke-width", Num(Stroke)) + " />" + CRLF;
 }
 
-// Whether C is a blank as wide as the face's own: it rides in the next
-// letter's tspan. An ideographic space is as wide as a letter of its
-// script and stands where the page put it, as a letter does.
+// Whether C is a blank that rides behind the letter before it. An
+// ideographic space is as wide as a letter of its script and stands where
+// the page put it, as a letter does.
 bool IsBlank(char16_t C) { return C == u' ' || C == 0xA0 || C < 0x20; }
 
 // Whether a viewer may set Text's letters one at a time: text that reads
@@ -176,37 +176,38 @@ void AppendXmlText(AnsiString& S, const WideString& Text, std::size_t From, std:
   }
 }
 
-// Text's units [From, To) of a run, escaped, each letter (with the blanks
-// before it) in a tspan placed so that the letter stands where LeftOf puts
-// it, the blanks before it at the viewer's width of one, Blank; a letter
-// that opens the run stands at the element's own x. A viewer sets text with the
-// face's own advances, a little wider or narrower than the page measured
-// them: left to itself it runs a run into the next one's start or leaves a
-// gap before it, and words run together or apart where the face, size,
-// weight or underline changes. The blanks stay inside the tspans: a viewer
-// may drop blanks that stand alone between two of them.
-AnsiString PlacedLetters(const WideString& Text, std::size_t From, std::size_t To, double Blank,
-                         const TRunPlaces& LeftOf) {
+// Text's units [From, To) of a run, escaped, each letter in a tspan that
+// puts it where LeftOf says, the blanks after it riding behind it; blanks
+// that open the run, and a letter that does, stand at the element's own x.
+// A viewer sets text with the face's own advances, a little wider or
+// narrower than the page measured them: left to itself it runs a run into
+// the next one's start or leaves a gap before it, and words run together
+// or apart where the face, size, weight or underline changes. The blanks
+// stay inside the tspans, as a viewer may drop blanks that stand alone
+// between two of them; and behind the letter before them, as a viewer sets
+// blanks in the face of the letter they lead to, which may be another
+// face's wider blank.
+AnsiString PlacedLetters(const WideString& Text, std::size_t From, std::size_t To, const TRunPlaces& LeftOf) {
   AnsiString S;
-  std::size_t Done = From;
-  for (std::size_t Letter = From; Letter < To; ++Letter) {
-    if (IsBlank(Text[Letter])) continue;
-    std::size_t End = Letter + 1;
+  std::size_t At = From;
+  while (At < To && IsBlank(Text[At])) ++At;
+  AppendXmlText(S, Text, From, At);
+  while (At < To) {
+    std::size_t End = At + 1;
     while (End < To && IsLowSurrogate(Text[End])) ++End;
-    const double X = LeftOf(Letter) - double(Letter - Done) * Blank;
-    if (Letter > 0) {
+    while (End < To && IsBlank(Text[End])) ++End;
+    if (At > 0) {
       S += "<tspan x=\"";
-      AppendShortNum(S, X);
+      AppendShortNum(S, LeftOf(At));
       S += "\">";
-      AppendXmlText(S, Text, Done, End);
+      AppendXmlText(S, Text, At, End);
       S += "</tspan>";
     } else {
-      AppendXmlText(S, Text, Done, End);
+      AppendXmlText(S, Text, At, End);
     }
-    Done = End;
-    Letter = End - 1;
+    At = End;
   }
-  return S + Esc(Utf8(Text.substr(Done, To - Done)));
+  return S;
 }
 
 // The underline and strike-out of a run placed letter by letter, drawn as
@@ -228,11 +229,6 @@ AnsiString DecorationLines(TFont& Font, double X, double Baseline, double Width,
   return S;
 }
 
-// How wide a viewer draws a blank of Font: the face's own advance.
-double BlankWidth(TFont& Font) {
-  const std::shared_ptr<TFontInstance> Face = FontInstanceAtEm(&Font, 100);
-  return Face ? ShapeText(*Face, u" ").Width * Font.GetSize() * Font.PixelsPerInch / 72.0 / 100 : 0;
-}
 }  // namespace
 
 TgtSVGEngine::TgtSVGEngine(TComponent* AOwner) : TgtCustomPlainsheetEngine(AOwner) {
@@ -445,9 +441,8 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   const bool ByLetter = !Measured.empty() && !RightToLeft && Missing.At.empty() &&
                         SetLetterByLetter(Measured, &Item->Font);
   const TRunPlaces LeftOf(Measured, *Item);
-  const double Blank = ByLetter ? BlankWidth(Item->Font) : 0;
   const auto Words = [&](std::size_t From, std::size_t To) {
-    return ByLetter ? PlacedLetters(Line, From, To, Blank, LeftOf) : Esc(Utf8(Line.substr(From, To - From)));
+    return ByLetter ? PlacedLetters(Line, From, To, LeftOf) : Esc(Utf8(Line.substr(From, To - From)));
   };
 
   // The line with its web addresses as links; every piece escaped on its own.
