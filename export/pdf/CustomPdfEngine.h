@@ -189,6 +189,8 @@ protected:
   bool ValidateOutputImageFormat(TgtOutputImageFormat Format, AnsiString& Message) override;
 
   void WriteRaw(const std::string& S);
+  // A font's ToUnicode CMap as stream object Number, with its length.
+  void WriteToUnicode(const std::string& CMap, Integer Number);
   Int64 OutputSize() const { return FOutputSize; }
   std::string& Content() { return FContent; }
   Integer CurrentPageInfoNumber() const;

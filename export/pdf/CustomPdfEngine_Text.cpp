@@ -1,6 +1,7 @@
 // Text objects, link annotations and the font resources.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
 #include <unordered_map>
 #include "export/engine/WriterUtils.h"
@@ -12,6 +13,7 @@
 #include "platform/gdi/TextShaping.h"
 #include "platform/rtl/Utf16.h"
 #include "platform/rtl/CodePages.h"
+#include "platform/rtl/SymbolFaces.h"
 
 namespace {
 // The face every system here carries with a Unicode map: text whose own
@@ -26,6 +28,28 @@ bool HasUnmappable(const WideString& Text, UINT CodePage) {
   bool Used = false;
   WideToAnsi(Text, CodePage, &Used);
   return Used;
+}
+
+// The standard Symbol font's codes as the characters they stand for, as a
+// ToUnicode CMap: a reader that went by the font's glyph names would give
+// its Greek letters as signs that look alike (Delta as the increment sign,
+// mu as the micro sign), where every other road gives the letters.
+std::string SymbolFontToUnicode() {
+  std::string Entries;
+  int Count = 0;
+  for (int Code = 0x20; Code <= 0xFF; ++Code) {
+    const char32_t Ch = SymbolFaceCharacter(TSymbolFace::Symbol, char32_t(Code));
+    if (!Ch || Ch > 0xFFFF) continue;
+    char Line[32];
+    std::snprintf(Line, sizeof Line, "<%02X> <%04X>\r\n", Code, unsigned(Ch));
+    Entries += Line;
+    ++Count;
+  }
+  return "/CIDInit /ProcSet findresource begin\r\n12 dict begin\r\nbegincmap\r\n/CIDSystemInfo\r\n<< /Registry (Adobe)\r\n"
+         "/Ordering (UCS)\r\n/Supplement 0\r\n>> def\r\n/CMapName /Adobe-Identity-UCS def\r\n/CMapType 2 def\r\n"
+         "1 begincodespacerange\r\n<00> <FF>\r\nendcodespacerange\r\n" +
+         std::to_string(Count) + " beginbfchar\r\n" + Entries +
+         "endbfchar\r\nendcmap\r\nCMapName currentdict /CMap defineresource pop\r\nend\r\nend";
 }
 }  // namespace
 
@@ -617,7 +641,7 @@ void TgtCustomPDFEngine::EncodeTextItem(TgtTextItem* Item) {
         const double Adv = J < Item->CharAdvances.size() ? Item->CharAdvances[J] * FPointsPerPixel : Glyph;
         const double Num = -(Adv - Glyph) * 1000.0 / Size;
         const AnsiString NumText = FormatNumber(Num);
-        if (NumText != "0.0000" || J + 1 == Bytes.size()) {
+        if (std::string_view(NumText) != "0.0000" || J + 1 == Bytes.size()) {
           Out += "(" + Run + ")" + NumText;
           Run.clear();
         }
@@ -800,8 +824,11 @@ void TgtCustomPDFEngine::WriteFonts() {
         // Base-14 and device fonts, and PostScript outlines (Type 1 and
         // OpenType CFF), are Type 1 fonts; the latter carry their program.
         if (Embedded) FileNumber = ProgramNumber();
-        WriteObject("/Type /Font/Subtype /Type1/Name /F" + Index + "/BaseFont /" + Name + Encoding + Common,
+        const Integer ToUni = Name == "Symbol" ? NextObjectNumber() : 0;
+        WriteObject("/Type /Font/Subtype /Type1/Name /F" + Index + "/BaseFont /" + Name + Encoding +
+                        (ToUni ? "/ToUnicode " + ObjectRef(ToUni) : AnsiString()) + Common,
                     I.ObjectNumber, true);
+        if (ToUni) WriteToUnicode(SymbolFontToUnicode(), ToUni);
         WriteObject("/Type /FontDescriptor/FontName /" + Name + "/Flags " + std::to_string(I.Flags) + Metrics +
                         "/StemH " + std::to_string(I.Stem) + "/StemV " + std::to_string(I.Stem) +
                         (Embedded ? "/ItalicAngle " + std::to_string(I.ItalicAngle) + FileKey + ObjectRef(FileNumber)
@@ -820,12 +847,14 @@ void TgtCustomPDFEngine::WriteFonts() {
                     Desc, true);
       }
     } else if (!F.CanBeComposite()) {
-      WriteObject("/Type/Font/Subtype /Type1/Name /F" + Index + "/BaseFont /" + Name + Encoding + "\r\n",
+      const Integer ToUni = Name == "Symbol" ? NextObjectNumber() : 0;
+      WriteObject("/Type/Font/Subtype /Type1/Name /F" + Index + "/BaseFont /" + Name + Encoding +
+                      (ToUni ? "/ToUnicode " + ObjectRef(ToUni) : AnsiString()) + "\r\n",
                   I.ObjectNumber, true);
+      if (ToUni) WriteToUnicode(SymbolFontToUnicode(), ToUni);
     } else {
       const AnsiString Prefix = Subsetted ? "WYOIAS+" : "";
-      const Integer Cid = NextObjectNumber(), Desc = NextObjectNumber(), ToUni = NextObjectNumber(),
-                    ToUniLength = NextObjectNumber();
+      const Integer Cid = NextObjectNumber(), Desc = NextObjectNumber(), ToUni = NextObjectNumber();
       WriteObject("/Type/Font/Subtype/Type0/Name/F" + Index + "/BaseFont/" + Prefix + Name +
                       "/Encoding/Identity-H/ToUnicode " + ObjectRef(ToUni) + "/DescendantFonts [" + ObjectRef(Cid) + "]\r\n",
                   I.ObjectNumber, true);
@@ -886,12 +915,7 @@ void TgtCustomPDFEngine::WriteFonts() {
         CMap += std::to_string(Chunk) + " beginbfchar\r\n" + Block + "endbfchar\r\n";
       }
       CMap += "endcmap\r\nCMapName currentdict /CMap defineresource pop\r\nend\r\nend";
-      std::string Data = CompressData(CMap);
-      EncryptStream(Data, ToUni);
-      WriteObject("/Length\r\n" + ObjectRef(ToUniLength) + (FCompression->Enabled ? "/Filter/FlateDecode" : "") + "\r\n",
-                  ToUni, false);
-      WriteRaw("stream\r\n" + Data + "\r\nendstream\r\nendobj\r\n");
-      WriteObject(std::to_string(Data.size()), ToUniLength, true);
+      WriteToUnicode(CMap, ToUni);
     }
     if (FileNumber && !FontFile.empty()) {
       std::string Data = CompressData(FontFile);
@@ -914,4 +938,14 @@ void TgtCustomPDFEngine::WriteFonts() {
       if (LengthNumber) WriteObject(std::to_string(Data.size()), LengthNumber, true);
     }
   }
+}
+
+void TgtCustomPDFEngine::WriteToUnicode(const std::string& CMap, Integer Number) {
+  const Integer Length = NextObjectNumber();
+  std::string Data = CompressData(CMap);
+  EncryptStream(Data, Number);
+  WriteObject("/Length\r\n" + ObjectRef(Length) + (FCompression->Enabled ? "/Filter/FlateDecode" : "") + "\r\n",
+              Number, false);
+  WriteRaw("stream\r\n" + Data + "\r\nendstream\r\nendobj\r\n");
+  WriteObject(std::to_string(Data.size()), Length, true);
 }

@@ -51,11 +51,24 @@ const TStyleChange Changes[] = {
     {"hebrew", uR"(\rtlpar {\f4 שלום לכם {\b בעולם הזה} הגדול {\fs32 מאוד} {\ul היום} {\i כאן}.})"},
 };
 
-std::string StyleChangeDocument() {
+// Lines whose letters come from faces other than the one the document
+// names: a face the viewer's font settings alias to another, letters the
+// face lacks, East Asian text with digits in another face, an ideographic
+// space, a symbol face's bullet, blanks before a letter of another face.
+const TStyleChange FaceChanges[] = {
+    {"an aliased face", uR"({\f5 ≡:∫:IDENTICAL TO:2261 and ←:¬:LEFTWARDS ARROW})"},
+    {"letters the face lacks", uR"({\f6 where x ∈ y and α∧ω hold, C‑553/07 and 31‰.})"},
+    {"east asian and digits", uR"({\f7 要やフぎば要立クモフ刑香カルオ洋{\f8 8}宮ニルネ前察モツサ田読物たすえこ大症})"},
+    {"ideographic space", uR"({\f7 主诉:　发热一日　加入“再试失败站点对传”设置})"},
+    {"symbol bullet", uR"({\f9 \'b7}\tab {\f1 At any time you can go back and check})"},
+    {"blanks before a fallback", uR"({\f1 VIII                                        Ⅷ 8551 Ⅴ 8548})"},
+};
+
+std::string Document(const std::string& Fonts, const TStyleChange* Lines, std::size_t Count) {
   std::string Doc = R"({\rtf1\ansi\deff0{\fonttbl{\f0\froman Times New Roman;}{\f1\fswiss Arial;})"
-                    R"({\f2\fmodern Courier New;}{\f3\fswiss\fcharset178 Arial;}{\f4\fswiss\fcharset177 Arial;}})"
-                    R"(\f0\fs24 )";
-  for (const TStyleChange& C : Changes) Doc += "\\pard" + Rtf(C.Paragraph) + "\\par\n";
+                    R"({\f2\fmodern Courier New;}{\f3\fswiss\fcharset178 Arial;}{\f4\fswiss\fcharset177 Arial;})" +
+                    Fonts + R"(}\f0\fs24 )";
+  for (std::size_t I = 0; I < Count; ++I) Doc += "\\pard" + Rtf(Lines[I].Paragraph) + "\\par\n";
   return Doc + "}";
 }
 
@@ -71,25 +84,40 @@ std::vector<std::vector<std::string>> LineWords(const std::string& Pdf) {
   return Out;
 }
 
-}  // namespace
-
-TEST(SvgWordPlaces, WordsKeepTheirBlanksWhereTheStyleChangesOnEveryRoad) {
-  if (!svgtest::HaveRsvgAndPdftotext()) GTEST_SKIP() << "rsvg-convert or pdftotext missing";
+// Each line of the document of Lines, on every road: rsvg-convert's PDF of
+// the SVG page reads as the PDF engine's page.
+void ExpectViewerReadsAsPdf(const std::string& Name, const std::string& Doc, const TStyleChange* Lines,
+                            std::size_t Count) {
   const std::string Dir = raster::OutDir("svg_word_places");
-  const std::string In = Dir + "changes.rtf";
-  std::ofstream(In, std::ios::binary) << StyleChangeDocument();
+  const std::string In = Dir + Name + ".rtf";
+  std::ofstream(In, std::ios::binary) << Doc;
   for (const sxtest::THarnessRoad& Road : sxtest::HarnessRoads) {
     SCOPED_TRACE(Road.Name);
-    const auto P = sxtest::RunConvertHarness(In, "pdf", Dir + "page.pdf", Road.Input);
+    const auto P = sxtest::RunConvertHarness(In, "pdf", Dir + Name + ".pdf", Road.Input);
     ASSERT_EQ(P.Status, 0) << P.Error;
     ASSERT_EQ(P.Files.size(), 1u);
-    const auto S = sxtest::RunConvertHarness(In, "svg", Dir + "page.svg", Road.Input);
+    const auto S = sxtest::RunConvertHarness(In, "svg", Dir + Name + ".svg", Road.Input);
     ASSERT_EQ(S.Status, 0) << S.Error;
     ASSERT_EQ(S.Files.size(), 1u);
     const auto Want = LineWords(P.Files[0]);
     const auto Got = LineWords(svgtest::DrawnByRsvg(S.Files[0]));
-    ASSERT_EQ(Want.size(), std::size(Changes));
+    ASSERT_EQ(Want.size(), Count);
     ASSERT_EQ(Got.size(), Want.size());
-    for (std::size_t I = 0; I < Want.size(); ++I) EXPECT_EQ(Got[I], Want[I]) << Changes[I].Name;
+    for (std::size_t I = 0; I < Want.size(); ++I) EXPECT_EQ(Got[I], Want[I]) << Lines[I].Name;
   }
+}
+
+}  // namespace
+
+TEST(SvgWordPlaces, WordsKeepTheirBlanksWhereTheStyleChangesOnEveryRoad) {
+  if (!svgtest::HaveRsvgAndPdftotext()) GTEST_SKIP() << "rsvg-convert or pdftotext missing";
+  ExpectViewerReadsAsPdf("changes", Document("", Changes, std::size(Changes)), Changes, std::size(Changes));
+}
+
+TEST(SvgWordPlaces, LettersFromOtherFacesStandWhereThePagePutThemOnEveryRoad) {
+  if (!svgtest::HaveRsvgAndPdftotext()) GTEST_SKIP() << "rsvg-convert or pdftotext missing";
+  const std::string Fonts = R"({\f5\froman Times;}{\f6\fswiss Helvetica;}{\f7\fnil\fcharset134 SimSun;})"
+                            R"({\f8\fswiss Calibri;}{\f9\ftech\fcharset2 Symbol;})";
+  ExpectViewerReadsAsPdf("faces", Document(Fonts, FaceChanges, std::size(FaceChanges)), FaceChanges,
+                         std::size(FaceChanges));
 }
