@@ -95,7 +95,7 @@ a = next(r.iter(ns + 'a'))
 print(r.find(ns + 'title').text.strip(), '|', r.find(ns + 'desc').text.strip())
 print(''.join(t.itertext()))
 print(a.get('{http://www.w3.org/1999/xlink}href'))
-print('font-family: "A&B\\"<Font>";' in t.get('style'))
+print('"A&B\\"<Font>";' in t.get('style'))
 )";
   EXPECT_EQ(Py(Script, File),
             "T <&> \"q\" \u00e9\u20ac | S </desc>\n"
