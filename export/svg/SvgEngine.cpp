@@ -436,9 +436,10 @@ void TgtSVGEngine::EncodeTextItem(TgtTextItem* Item) {
   const bool RightToLeft = Item->RightToLeft || (!Item->FromMetafile && FirstLetterIsRightToLeft(Measured));
   const TgtMissingGlyphs Missing = FindMissingGlyphs(Measured, &Item->Font);
   // Simple text read left to right goes out letter by letter where the
-  // page put it; shaped and right-to-left text stays whole.
+  // page put it; shaped and right-to-left text stays whole, and so does
+  // turned text, which the PDF too sets with the face's own advances.
   const std::vector<std::u16string> Fallbacks = FallbackFamilies(Measured, &Item->Font);
-  const bool ByLetter = !Measured.empty() && !RightToLeft && Missing.At.empty() &&
+  const bool ByLetter = !Measured.empty() && !RightToLeft && Item->Angle % 360 == 0 && Missing.At.empty() &&
                         SetLetterByLetter(Measured, &Item->Font);
   const TRunPlaces LeftOf(Measured, *Item);
   const auto Words = [&](std::size_t From, std::size_t To) {
