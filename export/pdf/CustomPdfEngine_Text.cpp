@@ -551,6 +551,11 @@ void TgtCustomPDFEngine::EncodeTextItem(TgtTextItem* Item) {
   if (Simple && ((!Symbol && (HasUnmappable(Text, 1252) ||
                               (Item->RightToLeft && !FBiDi && ReadsOtherwiseRightToLeft(&Font, Text)))) ||
                  (Symbol && SymbolFaceLacksCodes(&Font, Text)))) {
+    // The composite font draws characters, not a symbol font's codes: the
+    // standard Symbol font's codes go as the characters they stand for,
+    // or its 0xBD would draw as the one-half sign.
+    if (Symbol && SymbolFaceOf(std::string_view(Font.GetName())) == TSymbolFace::Symbol)
+      Text = SymbolFaceText(TSymbolFace::Symbol, Text);
     Font.SetCharset(CompositeCharset);
     Composite = true;
   }

@@ -194,14 +194,16 @@ INSTANTIATE_TEST_SUITE_P(Producers, ConvertHarnessPdf, ::testing::ValuesIn(Produ
 // sees the bullet and the letters, not the text glyphs of the same codes;
 // and the letters whose glyph names also name signs (Delta, mu, Omega) read
 // as the letters, as on every other road, not as the increment, micro and
-// ohm signs.
+// ohm signs; and a code whose character the face standing in for Symbol
+// lacks (0xBD, the arrow extender) is drawn and read as that character,
+// not as the text code page's one-half sign.
 TEST(ConvertHarnessPdfSymbol, SymbolFontTextReadsBackAsItsSymbols) {
   TTempDir Dir;
   const std::string In = Dir.File("list.rtf");
   std::ofstream(In, std::ios::binary)
       << "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fnil\\fcharset2 Symbol;}}\\f0\\fs24 "
          "{\\pntext\\f1\\'B7\\tab}{\\*\\pn\\pnlvlblt\\pnf1\\pnindent0{\\pntxtb\\'B7}}\\fi-360\\li720 First item\\par "
-         "\\pard Greek {\\f1 abg} end {\\f1 DmW} signs\\par}";
+         "\\pard Greek {\\f1 abg} end {\\f1 DmW} signs {\\f1 \\'BD} bar\\par}";
   const auto R = sxtest::RunConvertHarness(In, "pdf", Dir.File("out"), sxtest::THarnessInput::InputRtf);
   ASSERT_EQ(R.Status, 0) << R.Error;
   ASSERT_EQ(R.Files.size(), 1u);
@@ -209,6 +211,8 @@ TEST(ConvertHarnessPdfSymbol, SymbolFontTextReadsBackAsItsSymbols) {
   EXPECT_NE(Text.find("\u2022"), std::string::npos) << Text;
   EXPECT_NE(Text.find("\u03B1\u03B2\u03B3"), std::string::npos) << Text;
   EXPECT_NE(Text.find("\u0394\u03BC\u03A9"), std::string::npos) << Text;
+  EXPECT_NE(Text.find("\u23D0"), std::string::npos) << Text;
+  EXPECT_EQ(Text.find("\u00BD"), std::string::npos) << Text;
   EXPECT_EQ(Text.find("\u00B7"), std::string::npos) << Text;
   for (const TFontRow& F : FontTable(R.Files[0])) {
     if (F.Name == "Symbol") {
